@@ -121,7 +121,8 @@ JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry
             return Verdict::PassOver;
         }
     }
-    return settling_.Settled(path, nowMs, fileNow) ? Verdict::Take : Verdict::Settling;
+    return settling_.Settled(path, entry.size, entry.modified, nowMs, fileNow) ? Verdict::Take
+                                                                               : Verdict::Settling;
 }
 
 void JobMemory::Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs) {
