@@ -58,7 +58,14 @@ std::string TForm2::LogFilePath() const {
 void TForm2::LogLine(const std::string& text) {
     const std::string path = LogFilePath();
     const std::string line = s_.clock.DateTimeText() + " " + text;
-    s_.textfil.AppendLineToFile(path, line);
+    {
+        // A spooler log that cannot be written is said on the status line and
+        // in the message window; the spooler never waits for a click on it.
+        BoxDiversion boxes(s_.dialogs, [this](const std::string& title, const std::string& box) {
+            ReportBox(title, box);
+        });
+        s_.textfil.AppendLineToFile(path, line);
+    }
     // The program log rewrites its file from memory at the end of the run;
     // when it is this file, the line is kept there too.
     if (SameFile(path, s_.textfil.LogFile()))

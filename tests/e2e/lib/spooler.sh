@@ -36,12 +36,12 @@ spooler_as_ordinary_user() {
     fi
 }
 
-# spooler_start [OPTION...]: runs the program in the background, headless
-# unless an option says otherwise.
+# spooler_start [--on-display]: runs the program in the background, headless
+# unless it is to use the display.
 spooler_start() {
     SPOOLER_OUT=$E2E_ROOT/spooler.out
-    local options=("$@")
-    ((${#options[@]})) || options=(--headless)
+    local options=(--headless)
+    [[ ${1:-} == --on-display ]] && options=()
     (cd "$WORK" && exec "${SPOOLER_RUNNER[@]}" "$E2E_PROGRAM" "${options[@]}") >>"$SPOOLER_OUT" 2>&1 &
     SPOOLER_PID=$!
     e2e_on_exit spooler_kill
