@@ -205,3 +205,27 @@ TEST_F(SheetCycleTest, ConvertedSheetLeftInTheSpoolFolderIsNeverAJob) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SheetCycleTest, AJobsWarningsReachTheSpoolerLogAlsoWithTheProgramLogOff) {
+    F().view = &view;
+    t.p().textfil.LogActive = false;
+    ExamplePpv("fuel-fo314-sp02.pcf", "w.ppv");
+    // A warning that the drawing of this job logs (as a sketch off the page does).
+    view.onRepaint = [&](const std::string& text) {
+        if (text.rfind("PRINTING ", 0) == 0)
+            t.p().textfil.WriteLog("ADVARSEL: the sketch of w.ppv runs off the page");
+    };
+    F().TimerTimer();
+    const auto texts = LogTexts();
+    const auto printing = std::find(texts.begin(), texts.end(), "PRINTING " + SpoolPath("w.ppv"));
+    ASSERT_NE(printing, texts.end());
+    ASSERT_NE(printing + 1, texts.end());
+    EXPECT_EQ(*(printing + 1), "ADVARSEL: the sketch of w.ppv runs off the page");
+    // Outside a job, the program log's lines stay its own.
+    t.p().textfil.WriteLog("ADVARSEL: not a job's");
+    EXPECT_EQ(LogTexts().size(), texts.size());
+}
+
+}  // namespace
