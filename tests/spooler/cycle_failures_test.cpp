@@ -157,7 +157,8 @@ TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
 }
 
 TEST_F(CycleFailureTest, PcfWithoutPartsPrintsNothingAndTheReadableOnePrints) {
-    TestProgram::WriteFile(spool / "a-garbage.pcf", std::string("\x01\x02\xff\x00PK\x03\x04", 10));
+    static const char kGarbage[] = "\x01\x02\xff\x00PK\x03\x04";
+    TestProgram::WriteFile(spool / "a-garbage.pcf", std::string(kGarbage, sizeof kGarbage - 1));
     TestProgram::WriteFile(spool / "b-header-only.pcf",
                            "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\r\nPIPELINE-REFERENCE X\r\n");
     fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "fuel-fo314-sp02.pcf",
