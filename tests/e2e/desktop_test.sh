@@ -29,6 +29,8 @@ XVFB_PID=$!
 e2e_on_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null"
 wait_until 30 test -s "$E2E_ROOT/display" || { echo "FAILED - Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(cat "$E2E_ROOT/display")
+# On that display, not on Qt's offscreen platform that the other suites use.
+unset QT_QPA_PLATFORM
 echo "# private display $DISPLAY"
 
 spooler_as_ordinary_user
