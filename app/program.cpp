@@ -134,15 +134,13 @@ void Program::End() {
     textfil.WriteLogFile();
 }
 
-void Program::RequestExit(int code) {
-    exitRequested_ = true;
-    exitCode_ = code;
-    if (onExitRequest)
-        onExitRequest(code);
+SpoolerServices Program::ServicesForSpooler() {
+    return SpoolerServices{clock, dialogs, shell, printer, textfil,
+                           reg,   melding, pcf,   preview, oppsett};
 }
 
 int Program::CreateWindows() {
-    form2 = std::make_unique<TForm2>(*this);
+    form2 = std::make_unique<TForm2>(ServicesForSpooler());
     preview = std::make_unique<TPreviewForm>(*this);
     int code = preview->HandleCommandLine(args);
     if (code != 0)

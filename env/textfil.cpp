@@ -58,7 +58,23 @@ int TextFileLayer::Fail(int error) {
 }
 
 void TextFileLayer::ErrorBox(const std::string& text) {
+    boxCounted_ = true;
     dialogs_.MessageBox("FEIL", text);
+    boxCounted_ = false;
+}
+
+void TextFileLayer::FailWithBox(int error, const std::string& text) {
+    Fail(error);
+    ErrorBox(text);
+}
+
+void TextFileLayer::LogBox(const std::string& line) {
+    if (!boxCounted_) {
+        WriteLog(line);
+        return;
+    }
+    if (LogActive)
+        LogList.push_back(clock_.DateTimeText() + " " + line);
 }
 
 static int OpenWith(TextFile& file, const std::string& path, const char* mode, bool mustExist) {
@@ -217,6 +233,8 @@ int TextFileLayer::AppendLineToFile(const std::string& path, const std::string& 
 }
 
 int TextFileLayer::WriteLog(const std::string& text) {
+    if (LogWatcher)
+        LogWatcher(text);
     if (!LogActive)
         return -1;
     LogList.push_back(clock_.DateTimeText() + " " + text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class TextFileLayer {
     std::vector<std::string> LogList;
     bool LogActive = false;
     bool LogVerbose = false;
+    // Sees every text given to WriteLog, also with the log off (the spool
+    // cycle passes a job's warnings on to its own log).
+    std::function<void(const std::string&)> LogWatcher;
 
     // Fixes the log folder (ending in "/") and the log file at start.
     void Start(const std::string& logFolder, const std::string& programName);
@@ -60,6 +64,11 @@ class TextFileLayer {
     // 0 when logged, -1 when the log is off.
     int WriteLog(const std::string& text);
     void ClearLog();
+    // The log line of a box that nobody sees (an unattended run). A box of a
+    // failure that this layer has counted already is not counted again.
+    void LogBox(const std::string& line);
+    // A failure with its error box, counted once: a read error found late.
+    void FailWithBox(int error, const std::string& text);
     // Adds a line that other code wrote to the log file, so that the write-back
     // at the end keeps it; it is not counted.
     void KeepWrittenLogLine(const std::string& line);
@@ -74,6 +83,7 @@ class TextFileLayer {
 
     Clock& clock_;
     Dialogs& dialogs_;
+    bool boxCounted_ = false;  // the box being shown is of a counted failure
     std::string logFolder_;
     std::string logFile_;
 };

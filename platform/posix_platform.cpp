@@ -235,7 +235,7 @@ bool PosixShell::Open(const std::string& path) {
     return true;
 }
 
-void UnattendedDialogs::MessageBox(const std::string& title, const std::string& text) {
+void UnattendedDialogs::ShowMessageBox(const std::string& title, const std::string& text) {
     std::string line = title + ": " + text;
     if (report)
         report(line);

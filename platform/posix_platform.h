@@ -52,7 +52,7 @@ class UnattendedDialogs : public Dialogs {
     // Where the boxes' texts go (the program log, standard error).
     std::function<void(const std::string&)> report;
 
-    void MessageBox(const std::string& title, const std::string& text) override;
+    void ShowMessageBox(const std::string& title, const std::string& text) override;
     std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
         return std::nullopt;
     }
