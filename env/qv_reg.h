@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 
 #include "env/qv_reg_ini.h"
@@ -36,6 +37,9 @@ class QvReg {
     void IniWriteBool(const std::string& key, bool value);
     void OpenUserIni();
     void OpenMainIni();
+    // Writes IniFile to disk (UpdateFile); false when that failed or was
+    // refused. A file rewritten in place is named once in the log.
+    bool UpdateIniFile();
 
     std::string UserName();
     std::string LogonUserName();
@@ -65,6 +69,7 @@ class QvReg {
     std::unique_ptr<IniFile> ini_;
     std::string userNameCache_;
     bool userNameAsked_ = false;
+    std::set<std::string> rewrittenInPlace_;
 };
 
 // Joins a folder text and a file name, inserting "/" when the folder text does

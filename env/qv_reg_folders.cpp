@@ -91,7 +91,7 @@ std::string QvReg::solvantapath(const std::string& name) {
     if (path.back() != '/')
         path += '/';
     SetFolder(name, path);
-    ini_->UpdateFile();
+    UpdateIniFile();
     return path;
 }
 

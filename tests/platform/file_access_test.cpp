@@ -10,7 +10,9 @@
 #include <random>
 #include <sstream>
 
+#include "platform/file_replace.h"
 #include "tests/fakes/other_user.h"
+#include "tests/fakes/small_tmpfs.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +136,116 @@ TEST_F(FileAccessTest, FollowLinksFindsTheFileAtTheEndOfTheChain) {
     EXPECT_EQ(FollowLinks(P("plain.ini"), error), P("plain.ini"));
     EXPECT_EQ(FollowLinks(P("loop1"), error), "");
     EXPECT_EQ(error, ELOOP);
+}
+
+TEST_F(FileAccessTest, ReplacingAFileKeepsItsLinkAndModeAndLeavesNoTemporaryFile) {
+    fs::create_directories(dir / "shared");
+    const std::string target = P("shared/solvanta.ini");
+    Write(target, "old");
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink(target, P("solvanta.ini"));
+    FileReplacement r = ReplaceFileContent(P("solvanta.ini"), "new content");
+    EXPECT_EQ(r.error, 0);
+    EXPECT_FALSE(r.inPlace);
+    EXPECT_EQ(r.target, target);
+    EXPECT_TRUE(fs::is_symlink(P("solvanta.ini")));
+    EXPECT_EQ(Read(target), "new content");
+    EXPECT_EQ(Mode(target), 0640u);
+    int entries = 0;
+    for (auto it = fs::directory_iterator(dir / "shared"); it != fs::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(entries, 1);
+
+    // A new file gets the usual permissions of the process.
+    r = ReplaceFileContent(P("fresh.ini"), "x");
+    EXPECT_EQ(r.error, 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(Mode(P("fresh.ini")), 0666u & ~mask);
+}
+
+TEST_F(FileAccessTest, AFileWithoutAWriteBitIsNeverWrittenAlsoForTheSuperuser) {
+    const std::string file = P("solvanta.ini");
+    Write(file, "operator's");
+    ::chmod(file.c_str(), 0444);
+    const FileReplacement r = ReplaceFileContent(file, "program's");
+    EXPECT_EQ(r.error, EACCES);
+    EXPECT_EQ(Read(file), "operator's");
+    EXPECT_EQ(Mode(file), 0444u);
+}
+
+TEST_F(FileAccessTest, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+    fs::create_directories(dir / "etc");
+    const std::string file = P("etc/solvanta.ini");
+    Write(file, "a longer old content than the new one");
+    ::chmod(P("etc").c_str(), 0555);
+    FileReplacement r = ReplaceFileContent(file, "short");
+    EXPECT_EQ(r.error, 0);
+    EXPECT_TRUE(r.inPlace);
+    EXPECT_EQ(Read(file), "short");
+    r = ReplaceFileContent(P("etc/new.ini"), "x");  // no place for a new file at all
+    EXPECT_EQ(r.error, EACCES);
+    EXPECT_FALSE(fs::exists(P("etc/new.ini")));
+}
+
+TEST_F(FileAccessTest, TheSuperuserKeepsTheFilesOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another owner";
+    const std::string file = P("solvanta.ini");
+    Write(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(ReplaceFileContent(file, "new").error, 0);
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(Read(file), "new");
+}
+
+TEST_F(FileAccessTest, AnOrdinaryUserWhoCannotKeepTheOwnerRewritesInPlace) {
+    // A shared file of another user that this user may write, in a folder
+    // that it may write too: a new file would become this user's.
+    fs::create_directories(dir / "shared");
+    const std::string file = P("shared/solvanta.ini");
+    Write(file, "old");
+    ::chmod(P("shared").c_str(), 0777);
+    ::chmod(file.c_str(), 0666);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a file of another user, which only the superuser can make";
+    const int result = RunAsOrdinaryUser([&file] {
+        const FileReplacement r = ReplaceFileContent(file, "new");
+        return (r.error == 0 ? 0 : 1) | (r.inPlace ? 0 : 2);
+    });
+    ASSERT_NE(result, -1);
+    EXPECT_EQ(result, 0);
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(Read(file), "new");
+}
+
+TEST_F(FileAccessTest, AFullFileSystemLeavesTheFileAsItWas) {
+    SmallTmpfs disk(dir / "disk", "64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    const std::string file = (disk.Folder() / "solvanta.ini").string();
+    Write(file, "[STANDARD]\r\nLogToFile=1\r\n");
+    FillUp(disk.Folder());
+    const std::string bigger(20000, 'k');
+    FileReplacement r = ReplaceFileContent(file, bigger);
+    EXPECT_EQ(r.error, ENOSPC);
+    EXPECT_EQ(Read(file), "[STANDARD]\r\nLogToFile=1\r\n");
+    int entries = 0;
+    for (auto it = fs::directory_iterator(disk.Folder()); it != fs::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(entries, 2);  // the file and the filler: no temporary file stays
+
+    // Rewritten in place, the space is claimed before the old content goes.
+    ::chmod(disk.Folder().c_str(), 0555);
+    r = ReplaceFileContent(file, bigger);
+    EXPECT_EQ(r.error, ENOSPC);
+    EXPECT_EQ(Read(file), "[STANDARD]\r\nLogToFile=1\r\n");
+    ::chmod(disk.Folder().c_str(), 0777);
 }
 
 }  // namespace
