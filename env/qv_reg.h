@@ -53,6 +53,8 @@ class QvReg {
     void CreateFolderTree();
     std::string LogFolderPath();
     std::string BinFolderPath();
+    // Empties a folder, keeping the folder. Never a short path (a root), and
+    // never the print system's spool folder, one inside it or one holding it.
     void DeleteFolder(const std::string& path);
     void DeleteTemporaryFiles(bool includeSystem);
     std::string ChooseFolder(const std::string& initial);
@@ -65,6 +67,9 @@ class QvReg {
     void LogLogin();
 
   private:
+    bool BelongsToPrintSystem(const std::string& folder);
+    void LeavePrintSystemAlone(const std::string& folder);
+
     Program& program_;
     std::unique_ptr<IniFile> ini_;
     std::string userNameCache_;
