@@ -85,6 +85,23 @@ class Program {
     std::function<void(int)> onExitRequest;
 
   private:
+    // The start steps, in the order Start calls them.
+    void StartLog();
+    void ReadCommandLine();
+    void FindIniFile();
+    void StampIniFile();
+    void RegisterIniFolder();
+    void CreateFolderTreeOnFirstRun();
+    void SetLogFromSettings();
+    void LoadLog();
+    void CleanTemporaryFiles();
+    void LookUpLogFolder();
+    void SetVerboseFromSettings();
+    void LogStartLines();
+
     bool exitRequested_ = false;
     int exitCode_ = 0;
+    // What the start steps hand on to later ones.
+    bool install_ = false;
+    bool iniExisted_ = false;
 };
