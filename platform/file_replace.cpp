@@ -61,7 +61,13 @@ enum class Step { Done, InPlace };
 // Writes a new file beside the target and renames it over the target.
 Step ReplaceByRename(const std::string& target, const struct stat* old, const std::string& bytes,
                      FileReplacement& result) {
-    if (!HasWriteBit(ParentFolder(target)))
+    const std::string folder = ParentFolder(target);
+    int why = 0;
+    if (KindOfPath(folder, &why) != PathKind::Folder) {
+        result.error = why != 0 ? why : ENOTDIR;
+        return Step::Done;
+    }
+    if (!HasWriteBit(folder))
         return Step::InPlace;
     std::string name;
     const int fd = OpenNewBeside(target, name);

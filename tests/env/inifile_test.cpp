@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "env/qv_reg_ini.h"
 #include "tests/fakes/other_user.h"
 #include "tests/fakes/test_program.h"
@@ -56,6 +58,7 @@ TEST_F(IniFileTest, AMissingFileGivesDefaultsAndAnUnwritablePlaceFails) {
     IniFile ini((t.work / "none/solvanta.ini").string());
     EXPECT_EQ(ini.ReadInteger("S", "k", 5), 5);
     EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.LastWrite().error, ENOENT);
 }
 
 TEST_F(IniFileTest, ALinkedFileIsWrittenThroughItsLinkAndAReadOnlyOneNotAtAll) {
