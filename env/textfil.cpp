@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -278,10 +279,23 @@ void TextFileLayer::WriteLogFile() {
         return;
     std::error_code ec;
     std::filesystem::create_directories(logFolder_, ec);
-    TextFile file;
-    const bool keepOldLines = logFileUnread_ && kind == PathKind::File;
-    if ((keepOldLines ? OpenForAppend(file, logFile_) : OpenForRewrite(file, logFile_)) != 0)
+    if (logFileUnread_ && kind == PathKind::File) {
+        TextFile file;
+        if (OpenForAppend(file, logFile_) != 0)
+            return;
+        for (const auto& line : LogList) WriteTextLine(file, line);
+        CloseTextFile(file);
         return;
-    for (const auto& line : LogList) WriteTextLine(file, line);
-    CloseTextFile(file);
+    }
+    // The whole log replaces the old one at once: a full disk leaves the old
+    // log whole instead of an emptied file.
+    std::string bytes;
+    for (const auto& line : LogList) bytes += Utf8ToCp1252(line) + "\r\n";
+    const FileReplacement written = ReplaceFileContent(logFile_, bytes);
+    FeilNr = written.error;
+    if (written.error != 0) {
+        Fail(written.error);
+        ErrorBox("Feil under oppretting av ny fil: " + logFile_ + "  (" +
+                 std::to_string(written.error) + ")");
+    }
 }

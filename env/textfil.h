@@ -74,9 +74,10 @@ class TextFileLayer {
     void KeepWrittenLogLine(const std::string& line);
     // Start: replace LogList by the log file's lines when the file exists.
     void LoadLogFile();
-    // End: write LogList to the log file, replacing its content. A log file
-    // that was there but could not be loaded keeps its lines: the run's lines
-    // are added at its end.
+    // End: write LogList to the log file, replacing it whole (a failure shows
+    // the box of a failed rewrite and leaves the old file). A log file that
+    // was there but could not be loaded keeps its lines: the run's lines are
+    // added at its end.
     void WriteLogFile();
 
   private:

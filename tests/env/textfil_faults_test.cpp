@@ -163,4 +163,22 @@ TEST_F(TextFileFaults, AFullDiskFailsTheWriteOnceAndTheFileStaysAPrefix) {
     EXPECT_EQ(tf().ErrorCount, 1);
 }
 
+TEST_F(TextFileFaults, AFullDiskAtTheEndLeavesTheOldLogWhole) {
+    SmallTmpfs disk(t.root / "disk", "16k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    tf().Start(disk.Folder().string(), "/opt/bin/vimoprn");
+    const std::string old = "2026-12-09 08:00:00 yesterday's run\r\n";
+    TestProgram::WriteFile(tf().LogFile(), old);
+    tf().LoadLogFile();
+    FillUp(disk.Folder());
+    tf().LogActive = true;
+    for (int i = 0; i < 500; ++i) tf().WriteLog("today's line " + std::to_string(i));
+    tf().WriteLogFile();
+    EXPECT_EQ(TestProgram::ReadFile(tf().LogFile()), old);
+    ASSERT_EQ(t.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(t.dialogs.boxes[0].text,
+              "Feil under oppretting av ny fil: " + tf().LogFile() + "  (28)");
+}
+
 }  // namespace
