@@ -79,4 +79,23 @@ class Program {
 
     // What the spooler window works with, from this program.
     SpoolerServices ServicesForSpooler();
+
+  private:
+    // The start steps, in the order Start calls them.
+    void StartLog();
+    void ReadCommandLine();
+    void FindIniFile();
+    void StampIniFile();
+    void RegisterIniFolder();
+    void CreateFolderTreeOnFirstRun();
+    void SetLogFromSettings();
+    void LoadLog();
+    void CleanTemporaryFiles();
+    void LookUpLogFolder();
+    void SetVerboseFromSettings();
+    void LogStartLines();
+
+    // What the start steps hand on to later ones.
+    bool install_ = false;
+    bool iniExisted_ = false;
 };

@@ -67,7 +67,9 @@ class FakeHostInfo : public HostInfo {
     std::string computer = "PIPESHOP1";
     std::string tcpipDomain, dhcpDomain;
     std::vector<std::string> addresses;
-    std::string spoolFolder = "/var/spool/cups/";
+    // Defaults that name no folder of any machine: a test that empties the
+    // print system's folder or writes into the working folder sets its own.
+    std::string spoolFolder = "/nonexistent/vimo-fake/print-spool/";
     std::string logonUser = "operator";
     std::map<std::string, std::string> env;
     std::string programPath = "/opt/vimo/bin/vimoprn";
@@ -83,7 +85,7 @@ class FakeHostInfo : public HostInfo {
         return it == env.end() ? std::string() : it->second;
     }
     std::string ProgramPath() override { return programPath; }
-    std::string workingFolder = "/tmp/";
+    std::string workingFolder = "/nonexistent/vimo-fake/work/";
     std::string WorkingFolder() override { return workingFolder; }
 };
 
