@@ -14,11 +14,13 @@ class Dialogs {
 
     virtual ~Dialogs() = default;
     // A box with one OK button: shown modally, or handed to the sink that a
-    // spool cycle set, since a cycle never waits for a person.
+    // spool cycle set, since a cycle never waits for a person. An unattended
+    // box waits for nobody and is the service's own record (log, standard
+    // error), so it is kept also while a sink takes the box.
     void MessageBox(const std::string& title, const std::string& text) {
         if (sink_)
             sink_(title, text);
-        else
+        if (!sink_ || Unattended())
             ShowMessageBox(title, text);
     }
     // While a sink is set, boxes go to it instead of being shown; an empty
