@@ -75,7 +75,7 @@ void SheetPainter::TextMm(int x, int y, const std::string& text) {
 }
 
 const std::string& SheetPainter::Cell(int col) const {
-    return sheet_.bTabell.Cell(col, row);
+    return sheet_.bTabell.Cell(col, st.Row);
 }
 
 const std::string& SheetPainter::CellAt(int col, int r) const {

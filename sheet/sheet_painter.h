@@ -10,6 +10,7 @@ class TOppsettForm;
 
 // The walking state of the spool sketch on one page.
 struct SketchState {
+    int Row = 0;  // the table row being drawn
     int CursorX = 30, CursorY = 140;
     int SpoolStartX = 30, SpoolStartY = 140;
     bool AtSpoolStart = true;
@@ -120,7 +121,6 @@ class SheetPainter {
     static int DirectionCodeOf(const std::string& word);
 
     SketchState st;
-    int row = 0;  // the table row being drawn
     Canvas& c;
 
     // Whether the sketch ran off the page (for a warning naming the sheet).

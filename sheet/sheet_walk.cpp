@@ -26,14 +26,15 @@ void SheetPainter::CanvasPrint() {
     st = SketchState{};
     st.MaterialRow = materialRow;
 
-    for (row = 1; row <= kLastSketchRow; ++row) {
+    for (st.Row = 1; st.Row <= kLastSketchRow; ++st.Row) {
         CoordGroup(Cell(0));
         st.DirectionCode = DirectionCodeOf(Cell(6));
-        DrawRowSymbol();
+        // Counted before the symbol: an end flange's total includes the flange.
         st.RunningLength += TextToNum(Cell(2));
+        DrawRowSymbol();
         if (!Cell(15).empty() || !Cell(16).empty() || !Cell(17).empty() || !Cell(18).empty())
             ReferenceBalloon();
-        MaterialLine(row);
+        MaterialLine(st.Row);
         NoteCursor();
     }
 

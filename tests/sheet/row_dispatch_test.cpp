@@ -120,8 +120,8 @@ TEST(RowDispatch, OpenSpoolGetsItsTotalLineAtTheEndOfTheBendingView) {
         int totalLines;
     } cases[] = {
         {true, {"flens", "rør"}, "  20.0", 1},  // still open at the end of the page
-        // Closed: the end flange's line sums the rows before it; none at the end.
-        {true, {"flens", "rør", "flens"}, "  20.0", 1},
+        // Closed: the end flange's line sums the spool's rows, its own too; none at the end.
+        {true, {"flens", "rør", "flens"}, "  30.0", 1},
         {false, {"flens", "rør"}, "  20.0", 0},  // no total line in the part-building view
     };
     for (const auto& c : cases) {
@@ -131,6 +131,26 @@ TEST(RowDispatch, OpenSpoolGetsItsTotalLineAtTheEndOfTheBendingView) {
         page.Draw();
         EXPECT_EQ(page.CountText(c.total), c.totalLines) << c.boying << c.kinds.size();
         EXPECT_EQ(page.CountText("  10.0"), 0) << c.boying << c.kinds.size();
+    }
+}
+
+// Each spool's total is its own: both of its flanges, nothing of the next.
+TEST(RowDispatch, TwoIdenticalSpoolsGetEqualTotalsWithBothFlanges) {
+    for (bool din : {true, false}) {
+        SCOPED_TRACE(din ? "DIN 2605 flanges" : "flanges with setback runs");
+        SheetPage page;
+        page.sheet.Boying = true;
+        page.sheet.Din2605 = din;
+        int r = 1;
+        for (int spool = 0; spool < 2; ++spool)
+            for (const char* length : {"55.0", "300.0", "55.0"})
+                page.SetRow(r++,
+                            {{1, std::string(length) == "300.0" ? "rør" : "flens"}, {2, length}});
+        SheetPainter& p = page.Draw();
+        EXPECT_EQ(page.CountText(" 410.0"), 2);
+        EXPECT_EQ(page.CountText(" 355.0"), 0);
+        EXPECT_EQ(page.CountText(" 465.0"), 0);
+        EXPECT_DOUBLE_EQ(p.st.RunningLength, 0) << "nothing carries past the last spool";
     }
 }
 
