@@ -6,11 +6,7 @@ void TPreviewForm::CanvasPrint(Canvas& canvas) {
     SheetPainter painter(program_, *this, canvas);
     painter.CanvasPrint();
     // The page is drawn as it stands; the operator learns that it is cut off.
-    if (painter.RanOffPage()) {
-        std::string sheet = SheetFileName;
-        if (!ror.empty())
-            sheet += " (" + ror + ")";
-        program_.textfil.WriteLog("ADVARSEL: Skissen på arket " + sheet +
+    if (painter.RanOffPage())
+        program_.textfil.WriteLog("ADVARSEL: Skissen på arket " + SheetName() +
                                   " går utenfor siden og er kuttet");
-    }
 }

@@ -59,7 +59,9 @@ class FakeDialogs : public Dialogs {
         ++benderChoosers;
         return onBenderChooser ? onBenderChooser(form) : false;
     }
-    bool Unattended() const override { return false; }
+    // True: nobody can answer (an unattended run); the answers above still apply.
+    bool unattended = false;
+    bool Unattended() const override { return unattended; }
 };
 
 class FakeHostInfo : public HostInfo {

@@ -17,6 +17,7 @@ class RecordingCanvas : public Canvas {
         CanvasFont font;
         CanvasPen pen;
         Rgb brush;
+        bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
 
