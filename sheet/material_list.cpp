@@ -122,8 +122,7 @@ void SheetPainter::CoordGroup(const std::string& text) {
     c.pen.width = 1;
     c.brush = kWhite;
     CoordBox(5 * k + 16, 5 * k + 21);
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     c.font.name = "Arial";
     TextSize(6);
     const int y = 5 * k + 17;
@@ -137,8 +136,7 @@ void SheetPainter::CoordLabel() {
     if (st.RangeFirst == 0 || Option(kHidePosition))
         return;
     c.pen.width = 1;
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     c.font.name = "Arial";
     TextSize(6);
     std::string label = std::to_string(st.RangeFirst);

@@ -59,9 +59,13 @@ void SheetPainter::LevelText(int x, int y, const std::string& text) {
     c.TextOut(x, y, text);
 }
 
-void SheetPainter::ListFont() {
+void SheetPainter::RegularStyle() {
     c.font.bold = false;
     c.font.italic = false;
+}
+
+void SheetPainter::ListFont() {
+    RegularStyle();
     c.font.size = NyFontSize(5);
     c.font.name = "Arial";
 }

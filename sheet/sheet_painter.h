@@ -46,6 +46,8 @@ class SheetPainter {
     void FallingText(int x, int y, const std::string& text);  // pixels
     void LevelText(int x, int y, const std::string& text);    // pixels
     void ListFont();
+    // Font style := regular (neither bold nor italic).
+    void RegularStyle();
     // Millimetre helpers.
     void LineMm(int x1, int y1, int x2, int y2);
     void TextMm(int x, int y, const std::string& text);
@@ -86,6 +88,8 @@ class SheetPainter {
     // --- bend symbols ---
     void ArrowDown(int a, int b);
     void ArrowUp(int a, int b);
+    // The branch mark of a bend or tee at the cursor, by direction code.
+    void BranchMark(int code);
     void StraightBranch();
     void BranchRight();
     void BranchLeft();
@@ -117,8 +121,6 @@ class SheetPainter {
     void DrawCompass();
     void DrawReferenceLegend();
     void DrawMetricLegend();
-
-    static int DirectionCodeOf(const std::string& word);
 
     SketchState st;
     Canvas& c;

@@ -2,6 +2,7 @@
 
 #include "pcf/text_helpers.h"
 #include "preview/oppsett.h"
+#include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
 
 namespace {
@@ -89,12 +90,4 @@ void SheetPainter::CloseSpool() {
     st.SpoolStartX = st.CursorX;
     st.SpoolStartY = st.CursorY;
     st.AtSpoolStart = true;
-}
-
-int SheetPainter::DirectionCodeOf(const std::string& word) {
-    static const char* const kWords[] = {"IN", "IN-H", "H", "OUT-H", "OUT", "OUT-V", "V", "IN-V"};
-    for (int i = 0; i < 8; ++i)
-        if (word == kWords[i])
-            return i + 1;
-    return 0;
 }
