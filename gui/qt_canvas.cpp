@@ -159,7 +159,10 @@ int QtCanvas::TextWidth(const std::string& text) {
     return static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(text))));
 }
 
-int QtCanvas::TextHeight(const std::string&) {
+int QtCanvas::TextHeight(const std::string& text) {
+    // An empty text has no box: a position marker without a number has width 0.
+    if (text.empty())
+        return 0;
     QFontMetricsF metrics(CurrentFont(), painter_.device());
     return static_cast<int>(std::lround(metrics.height()));
 }

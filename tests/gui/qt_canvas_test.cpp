@@ -135,6 +135,18 @@ TEST(QtCanvasTest, TextStandsOnAnOpaqueBoxOfTheBrushColourFromItsTopLeftCorner) 
     EXPECT_EQ(img.pixel(50 + w / 2, 40 + h + 1), kGrey);
 }
 
+TEST(QtCanvasTest, AnEmptyTextMeasuresNothing) {
+    Surface s(100, 100, kGrey);
+    for (int size : {5, 8, 20}) {
+        s.canvas->font.size = size;
+        EXPECT_EQ(s.canvas->TextWidth(""), 0) << size;
+        EXPECT_EQ(s.canvas->TextHeight(""), 0) << size;
+        EXPECT_GT(s.canvas->TextHeight("1"), 0) << size;
+    }
+    s.canvas->TextOut(10, 10, "");
+    EXPECT_EQ(s.Done().pixel(12, 12), kGrey) << "and draws no box";
+}
+
 struct RotationCase {
     int escapement;
     // Unit vector of the text's direction on the page (y down).

@@ -167,6 +167,30 @@ TEST(RowDispatch, ReferenceBalloonWhenAnyReferenceValueIsSet) {
     EXPECT_EQ(without.CountText("FOR "), 0);
 }
 
+// The balloon hangs off the cursor where the row's symbol left it.
+TEST(RowDispatch, ReferenceBalloonFollowsTheRowsSymbol) {
+    SheetPage page;
+    page.SetRow(1, {{1, "rør"}, {2, "10"}, {11, "FOR"}, {15, "1234"}});
+    page.Draw();
+    const int balloon = page.IndexOfText("FOR 1234");
+    ASSERT_GE(balloon, 0);
+    int leader = -1, lastPipeStep = -1;
+    for (int i = 0; i < static_cast<int>(page.canvas.calls.size()); ++i) {
+        const auto& call = page.canvas.calls[i];
+        if (call.op != "Polyline" || call.args.size() != 4)
+            continue;
+        // The pipe's second step ends at (50, 130); the leader runs to there.
+        if (call.args == std::vector<int>{Mm(40), Mm(135), Mm(50), Mm(130)})
+            lastPipeStep = i;
+        if (call.args[2] == Mm(50) && call.args[3] == Mm(130) && call.pen.width == 1)
+            leader = i;
+    }
+    ASSERT_GE(lastPipeStep, 0);
+    ASSERT_GE(leader, 0) << "the leader ends at the cursor after the pipe";
+    EXPECT_LT(lastPipeStep, leader);
+    EXPECT_LT(lastPipeStep, balloon);
+}
+
 TEST(RowDispatch, SketchOffThePageIsLoggedWithTheSheetsName) {
     const struct {
         int pipes;
