@@ -189,6 +189,7 @@ bool QtPrinter::EndDoc() {
     writer_.reset();  // the PDF is complete once the writer is gone
     const std::string temp = tempFile_->fileName().toStdString();
 
+    // The "PDF file" printer keeps one file of the sheet, whatever the copies.
     if (jobQueue_.empty()) {
         std::string folder = pdfFolder_ ? pdfFolder_() : std::string();
         if (folder.empty())
@@ -215,7 +216,14 @@ bool QtPrinter::EndDoc() {
         tempFile_.reset();
         return Fail("utskriftskøen " + jobQueue_ + " er stoppet");
     }
-    jobId_ = cupsPrintFile(jobQueue_.c_str(), temp.c_str(), title_.c_str(), 0, nullptr);
+    // The queue makes the copies of the one job.
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    if (Copies() > 1)
+        optionCount =
+            cupsAddOption("copies", std::to_string(Copies()).c_str(), optionCount, &options);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), temp.c_str(), title_.c_str(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     tempFile_.reset();
     if (jobId_ == 0) {
         const char* why = cupsLastErrorString();

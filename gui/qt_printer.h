@@ -15,7 +15,7 @@
 // the built-in "PDF file" printer. Every document is drawn into a temporary
 // PDF laid out like the queue's page and handed to CUPS with libcups, so the
 // job can be followed by its id; the "PDF file" printer keeps the PDF in a
-// folder instead.
+// folder instead, one file whatever the number of copies.
 class QtPrinter : public Printer {
   public:
     static constexpr const char* kPdfPrinterName = "PDF file";

@@ -244,6 +244,7 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     SetLamp(kLoadLamp, kLampIdle);
     SetLamp(kPrintLamp, kLampGreen);
     status("PRINTING " + job.path);
+    program_.printer.SetCopies(SpoolCopies);
     if (!preview.Skriv1Click()) {
         FailJob(job, kPrintLamp, "*** ERROR printing " + job.path);
         return false;

@@ -118,6 +118,7 @@ class FakePrinter : public Printer {
     int printingPolls = 0;  // Printing() answers true this many times
     bool jobFailed = false;
     std::vector<std::string> titles;  // one per document begun
+    std::vector<int> copies;          // the copies of each document begun
     std::vector<std::unique_ptr<RecordingCanvas>> pages;
     bool inDocument = false;
 
@@ -135,6 +136,7 @@ class FakePrinter : public Printer {
         if (!canBegin)
             return false;
         titles.push_back(title);
+        copies.push_back(Copies());
         pages.push_back(std::make_unique<RecordingCanvas>());
         inDocument = true;
         return true;
