@@ -6,6 +6,7 @@
 #include "env/cp1252.h"
 #include "pcf/text_helpers.h"
 #include "platform/dialogs.h"
+#include "preview/norwegian_order.h"
 #include "preview/oppsett.h"
 
 namespace {
@@ -47,10 +48,7 @@ std::string TBendForm::BendersFile() const {
 }
 
 void TBendForm::AddToList(const std::string& name) {
-    const std::string key = Utf8Lower(name);
-    auto at = std::upper_bound(
-        BenderList.begin(), BenderList.end(), key,
-        [](const std::string& k, const std::string& entry) { return k < Utf8Lower(entry); });
+    auto at = std::upper_bound(BenderList.begin(), BenderList.end(), name, NorwegianLess);
     int index = static_cast<int>(at - BenderList.begin());
     BenderList.insert(at, name);
     if (ItemIndex >= index)

@@ -22,7 +22,8 @@ class TBendForm {
                    ? BenderList[ItemIndex]
                    : std::string();
     }
-    // Adds a name at its sorted place (without regard to case; after equal names).
+    // Adds a name at its place in Norwegian order (without regard to case;
+    // after equal names).
     void AddToList(const std::string& name);
 
     std::string Caption = "VIMO";
