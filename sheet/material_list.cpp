@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -40,6 +41,11 @@ bool ParsePosition(const std::string& text, int& n, int& k) {
 }
 
 }  // namespace
+
+int SheetPainter::MaterialLinesThatFit() const {
+    // Line n stands from H' - 65 - 5n to H' - 60 - 5n: whole while its top is on the page.
+    return std::max(0, (Hmm() - 65) / 5);
+}
 
 void SheetPainter::MaterialBox(int y) {
     const int x0 = Wmm() - 100;

@@ -127,6 +127,10 @@ class SheetPainter {
 
     // Whether the sketch ran off the page (for a warning naming the sheet).
     bool RanOffPage() const { return ranOffPage_; }
+    // The lines of the material list drawn, and how many of them the page
+    // holds whole (the rest lie above its top edge).
+    int MaterialLines() const { return st.MaterialRow - 1; }
+    int MaterialLinesThatFit() const;
 
   private:
     // Rising and falling texts: Arial 8, black, on white, with a turned copy of the font.
