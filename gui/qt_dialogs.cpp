@@ -54,7 +54,7 @@ bool ChoosePrinter(QWidget* parent, Printer& printer, const QString& title, bool
 
 }  // namespace
 
-void QtDialogs::MessageBox(const std::string& title, const std::string& text) {
+void QtDialogs::ShowMessageBox(const std::string& title, const std::string& text) {
     QMessageBox::warning(parent, QString::fromStdString(title), QString::fromStdString(text),
                          QMessageBox::Ok);
 }

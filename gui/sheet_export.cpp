@@ -115,6 +115,7 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
                     std::to_string(program.textfil.FeilNr);
             return program.textfil.FeilNr;
         }
+        form.CommandLineWarning = form.NoPartsWarning(source);
         form.SheetFileName = sheet;
     }
 

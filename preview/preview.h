@@ -40,8 +40,15 @@ class TPreviewForm {
     // Start-up handling of the command line (at creation). Returns 0, or the
     // error number of a failed conversion to end the program with.
     int HandleCommandLine(const std::vector<std::string>& args);
-    // After all windows exist: the "-print" run of the command line.
-    void RunCommandLinePrint();
+    // After all windows exist: the "-print" run of the command line. True
+    // when the sheet was printed; otherwise the reason is in `why`.
+    bool RunCommandLinePrint(std::string& why);
+    // A warning about the sheet named on the command line (a PCF that gave no
+    // part), for standard error; empty when none.
+    std::string CommandLineWarning;
+    // The warning for a PCF whose conversion wrote no part row; empty when it
+    // wrote some.
+    std::string NoPartsWarning(const std::string& pcfPath) const;
 
     // Outcomes of a load of their own.
     static constexpr int kWrongVersion = 99001;

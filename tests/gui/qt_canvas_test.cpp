@@ -312,4 +312,16 @@ TEST(QtCanvasTest, FontPointsScaleWithTheDeviceResolution) {
     EXPECT_LT(heights[0], 32);
 }
 
+TEST(QtCanvasTest, TheSheetDateFitsItsTitleBlockCell) {
+    // The date stands 2 mm into its 20 mm cell, at 9 points in the sheet's font,
+    // on a 600 dpi page of 23 pixels per layout millimetre.
+    Surface s(10, 10, 0xFFFFFFFF, 600);
+    s.canvas->font.name = "Arial";
+    s.canvas->font.size = 9;
+    const int room = 18 * 23;
+    for (const char* date : {"05.03.2024", "28.08.2088", "31.12.2099"})
+        EXPECT_LT(s.canvas->TextWidth(date), room) << date;
+    s.Done();
+}
+
 }  // namespace
