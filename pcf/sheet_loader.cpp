@@ -98,9 +98,10 @@ int TPreviewForm::LoadSheet() {
     const std::string missing = TestBending();
     if (!missing.empty()) {
         // A bending sheet without its bender would give wrong cut lengths.
-        LastLoadError = "FEIL: Ingen bøyemaskin for " + SheetName() + ": " + missing;
-        program_.textfil.WriteLog(LastLoadError);
-        std::cerr << LastLoadError << std::endl;
+        LastLoadError = "Ingen bøyemaskin for " + SheetName() + ": " + missing;
+        const std::string line = "FEIL: " + LastLoadError;
+        program_.textfil.WriteLog(line);
+        std::cerr << line << std::endl;
         outcome.Note(kNoBender);
     }
     return outcome.Error();

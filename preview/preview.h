@@ -62,8 +62,8 @@ class TPreviewForm {
     // bend lengths for it (bending view). Returns why there is no such bender,
     // empty when there is one; the lengths are then left as converted.
     std::string TestBending();
-    // The line that said why the last load found no bender for its sheet,
-    // empty when it did not fail so.
+    // Why the last load found no bender for its sheet (its "FEIL:" line
+    // without the severity word), empty when it did not fail so.
     std::string LastLoadError;
     // The sheet as the operator knows it, for messages: the job's file and
     // the pipe name.

@@ -269,8 +269,10 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     preview.HentVisning();
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
+        const std::string& why = preview.LastLoadError;
         FailJob(job, kLoadLamp,
-                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path,
+                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path +
+                    (why.empty() ? "" : ": " + why),
                 false);
         return false;
     }

@@ -126,7 +126,7 @@ TEST_F(SheetExport, ABendingSheetWithoutItsBenderWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(Out("line1.pdf")));
     EXPECT_NE(error.find("99002"), std::string::npos) << error;
     EXPECT_EQ(t.p().preview->LastLoadError,
-              "FEIL: Ingen bøyemaskin for Line1.PCF (SW205-SP03): no bender named and none in "
+              "Ingen bøyemaskin for Line1.PCF (SW205-SP03): no bender named and none in "
               "force");
     EXPECT_EQ(t.dialogs.benderChoosers, 0);
 }

@@ -330,7 +330,7 @@ TEST_F(SheetLoaderTest, MissingCatalogueIsTheOutcomeOfABendingLoad) {
     // Nothing to choose from: the operator is not asked.
     EXPECT_EQ(t.dialogs.benderChoosers, 0);
     EXPECT_EQ(preview().LastLoadError,
-              "FEIL: Ingen bøyemaskin for bending.ppv (P-B): the bender "
+              "Ingen bøyemaskin for bending.ppv (P-B): the bender "
               "catalogue " +
                   t.p().oppsett->BendersFile + " cannot be read (error 2)");
     EXPECT_EQ(preview().bTabell.Cell(2, 1), "1000.0");
@@ -365,7 +365,7 @@ TEST_F(SheetLoaderTest, BendingSheetWithoutItsBenderUnattendedIsAFailedLoad) {
         EXPECT_EQ(TPreviewForm::kNoBender, 99002);
         const std::string line =
             std::string("FEIL: Ingen bøyemaskin for bending.ppv (P-B): ") + c.reason;
-        EXPECT_EQ(form.LastLoadError, line);
+        EXPECT_EQ("FEIL: " + form.LastLoadError, line);
         ASSERT_FALSE(fresh.p().textfil.LogList.empty());
         EXPECT_NE(fresh.p().textfil.LogList.back().find(line), std::string::npos);
         EXPECT_EQ(fresh.dialogs.benderChoosers, 0);
