@@ -255,7 +255,8 @@ bool QtPrinter::EndDoc() {
 }
 
 // The complete PDF gets the first free name after the job; a name taken
-// meanwhile by someone else is skipped, never replaced.
+// meanwhile by someone else is skipped, never replaced. It is one file of the
+// sheet, whatever the number of copies.
 bool QtPrinter::PlacePdfFile() {
     const std::string folder =
         std::filesystem::path(output_.TempPath()).parent_path().string() + "/";
@@ -278,8 +279,15 @@ bool QtPrinter::SubmitToQueue() {
     // sheet is kept in the spool folder instead and tried again later.
     if (QueueStopped(jobQueue_))
         return Fail("utskriftskøen " + jobQueue_ + " er stoppet");
-    jobId_ =
-        cupsPrintFile(jobQueue_.c_str(), output_.TempPath().c_str(), title_.c_str(), 0, nullptr);
+    // The queue makes the copies of the one job.
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    if (Copies() > 1)
+        optionCount =
+            cupsAddOption("copies", std::to_string(Copies()).c_str(), optionCount, &options);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), output_.TempPath().c_str(), title_.c_str(),
+                           optionCount, options);
+    cupsFreeOptions(optionCount, options);
     output_.Discard();
     if (jobId_ == 0) {
         const char* why = cupsLastErrorString();

@@ -17,7 +17,7 @@
 // PDF laid out like the queue's page; only a PDF that was written completely
 // is handed to CUPS with libcups, so the job can be followed by its id. The
 // "PDF file" printer writes its PDF under a temporary name in its folder and
-// names it after the job once complete.
+// names it after the job once complete, one file whatever the number of copies.
 class QtPrinter : public Printer {
   public:
     static constexpr const char* kPdfPrinterName = "PDF file";

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,12 @@ class Printer {
     virtual int LastJobNumber() const = 0;
     // A short text saying why the last document failed.
     virtual std::string LastError() const = 0;
+
+    // Copies of every document handed over from now on; one print job each.
+    static constexpr int kMaxCopies = 999;
+    void SetCopies(int copies) { copies_ = std::clamp(copies, 1, kMaxCopies); }
+    int Copies() const { return copies_; }
+
+  private:
+    int copies_ = 1;
 };

@@ -116,6 +116,13 @@ std::string TPreviewForm::JobTitle() const {
     return name;
 }
 
+std::string TPreviewForm::SheetName() const {
+    std::string name = JobTitle();
+    if (!ror.empty())
+        name += " (" + ror + ")";
+    return name;
+}
+
 bool TPreviewForm::FailPrint(const std::string& reason) {
     Printer& printer = program_.printer;
     LastPrintError = reason;

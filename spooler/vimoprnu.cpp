@@ -102,6 +102,8 @@ void TForm2::FormShow() {
     SpoolPrinterItems = s_.printer.Printers();
     SpoolPrinter = settings.ReadString(kSection, "Spool_Printer", "");
     SpoolPrinterChange();
+    SpoolCopies =
+        std::clamp(settings.ReadInteger(kSection, "Spool_Copies", 1), 1, Printer::kMaxCopies);
     SpoolFolder = settings.ReadString(kSection, "Spool_Queue", kDefaultQueue);
     ArcFolder = settings.ReadString(kSection, "Spool_Jobs", kDefaultJobs);
     LogFolder = settings.ReadString(kSection, "LogFiles", kDefaultLogs);
@@ -127,6 +129,7 @@ void TForm2::FormClose() {
     LogLine("SAVING SETTINGS");
     IniFile& ini = s_.reg.Ini();
     ini.WriteString(kSection, "Spool_Printer", SpoolPrinter);
+    ini.WriteInteger(kSection, "Spool_Copies", SpoolCopies);
     ini.WriteString(kSection, "Spool_Queue", SpoolFolder);
     ini.WriteString(kSection, "Spool_Jobs", ArcFolder);
     ini.WriteString(kSection, "LogFiles", LogFolder);

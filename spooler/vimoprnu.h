@@ -84,6 +84,7 @@ class TForm2 {
     std::string SpoolFolder;
     std::vector<std::string> SpoolPrinterItems;
     std::string SpoolPrinter;
+    int SpoolCopies = 1;  // of every sheet the cycle prints
     bool SaveArc = false;
     std::string ArcFolder;
     bool ArcFolderEnabled = false;

@@ -269,14 +269,17 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     preview.HentVisning();
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
+        const std::string& why = preview.LastLoadError;
         FailJob(job, kLoadLamp,
-                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path,
+                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path +
+                    (why.empty() ? "" : ": " + why),
                 false);
         return false;
     }
     SetLamp(kLoadLamp, kLampIdle);
     SetLamp(kPrintLamp, kLampGreen);
     status("PRINTING " + job.path);
+    s_.printer.SetCopies(SpoolCopies);
     if (!preview.Skriv1Click()) {
         const std::string why = preview.LastPrintError;
         FailJob(job, kPrintLamp, "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why),

@@ -59,7 +59,9 @@ class FakeDialogs : public Dialogs {
         ++benderChoosers;
         return onBenderChooser ? onBenderChooser(form) : false;
     }
-    bool Unattended() const override { return false; }
+    // True: nobody can answer (an unattended run); the answers above still apply.
+    bool unattended = false;
+    bool Unattended() const override { return unattended; }
 };
 
 class FakeHostInfo : public HostInfo {
@@ -120,6 +122,7 @@ class FakePrinter : public Printer {
     bool jobCancelled = false;  // cancelled in the print system by a person
     int jobNumber = 7;
     std::vector<std::string> titles;  // one per document begun
+    std::vector<int> copies;          // the copies of each document begun
     std::vector<std::unique_ptr<RecordingCanvas>> pages;
     bool inDocument = false;
 
@@ -137,6 +140,7 @@ class FakePrinter : public Printer {
         if (!canBegin)
             return false;
         titles.push_back(title);
+        copies.push_back(Copies());
         pages.push_back(std::make_unique<RecordingCanvas>());
         inDocument = true;
         return true;

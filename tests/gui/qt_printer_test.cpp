@@ -102,6 +102,21 @@ TEST(QtPrinterPdfFile, WithoutQueuesThePdfFilePrinterIsCurrentAndKeepsEverySheet
     fs::remove_all(folder);
 }
 
+TEST(QtPrinterPdfFile, CopiesStillWriteOneFile) {
+    EnsureQtApp();
+    fs::path folder = TempFolder("pdfcopies");
+    QtPrinter printer;
+    printer.SetPdfFolderProvider([&] { return folder.string(); });
+    printer.SetCopies(3);
+    ASSERT_TRUE(PrintSheet(printer, "Line6.PCF", "THREE COPIES")) << printer.LastError();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "Line6.pdf");
+    EXPECT_NE(PdfText(files[0]).find("THREE COPIES"), std::string::npos);
+    fs::remove_all(folder);
+}
+
 TEST(QtPrinterPdfFile, AFolderThatCannotBeWrittenIsAFailedPrint) {
     EnsureQtApp();
     fs::path folder = TempFolder("pdfbad");
@@ -213,6 +228,25 @@ class PrivateCups : public ::testing::Test {
     void AddQueue(const QString& name) {
         Run("lpadmin", {"-p", name, "-v", "file:///dev/null", "-m", "raw", "-E"});
     }
+    // The copies a job asked for (1 when it did not say), -1 when CUPS does
+    // not know the job.
+    static int JobCopies(int jobId) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        if (!response)
+            return -1;
+        int copies = -1;
+        if (ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+            ipp_attribute_t* attr = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+            copies = attr ? ippGetInteger(attr, 0) : 1;
+        }
+        ippDelete(response);
+        return copies;
+    }
     static int Index(QtPrinter& printer, const std::string& name) {
         auto names = printer.Printers();
         for (std::size_t i = 0; i < names.size(); ++i)
@@ -269,6 +303,23 @@ TEST_F(PrivateCups, AQueueThatRejectsJobsRefusesTheDocument) {
     EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
     EXPECT_FALSE(printer.LastError().empty());
     EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(PrivateCups, AQueueGetsTheCopiesAsTheOptionOfOneJob) {
+    AddQueue("Copies");
+    QtPrinter printer;
+    printer.SetPrinterIndex(Index(printer, "Copies"));
+    for (int copies : {3, 1}) {
+        SCOPED_TRACE(copies);
+        printer.SetCopies(copies);
+        ASSERT_TRUE(PrintSheet(printer, "Line7.PCF", "COPIES")) << printer.LastError();
+        ASSERT_GT(printer.LastJobId(), 0);
+        EXPECT_EQ(JobCopies(printer.LastJobId()), copies);
+    }
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Copies", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 2) << "one job for each document, whatever its copies";
 }
 
 TEST_F(PrivateCups, AJobThatPrintsEndsWithoutFailure) {
