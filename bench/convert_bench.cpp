@@ -116,6 +116,7 @@ class BenchPrinter : public Printer {
     bool BeginDoc(const std::string&) override { return false; }
     Canvas& PageCanvas() override { std::abort(); }  // nothing is printed here
     bool EndDoc() override { return false; }
+    bool PrintDrawing(const DrawingJob&) override { return false; }
     bool Printing() override { return false; }
     bool LastJobFailed() override { return false; }
     std::string LastError() const override { return {}; }

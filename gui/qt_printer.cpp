@@ -1,6 +1,9 @@
 #include "gui/qt_printer.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +11,13 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+
+#include "gui/drawing_page.h"
 
 namespace {
 
@@ -83,6 +91,8 @@ void QtPrinter::SetOrientation(Orientation orientation) {
 
 namespace {
 constexpr int kPdfFileResolution = 600;
+constexpr int kDrawingDpi = 600;
+constexpr double kPdfFileDrawingMarginMm = 5;
 }  // namespace
 
 bool QtPrinter::CurrentIsPdfFile() const {
@@ -133,13 +143,17 @@ void QtPrinter::CloseDocument() {
     tempFile_.reset();
 }
 
-bool QtPrinter::BeginDoc(const std::string& title) {
+void QtPrinter::StartJob(const std::string& title) {
     CloseDocument();
     jobId_ = 0;
     failed_ = false;
     lastError_.clear();
     title_ = title;
     jobQueue_ = CurrentIsPdfFile() ? std::string() : queues_[index_];
+}
+
+bool QtPrinter::BeginDoc(const std::string& title) {
+    StartJob(title);
 
     tempFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/vimoprn-XXXXXX.pdf");
     if (!tempFile_->open())
@@ -188,40 +202,180 @@ bool QtPrinter::EndDoc() {
     painter_.reset();
     writer_.reset();  // the PDF is complete once the writer is gone
     const std::string temp = tempFile_->fileName().toStdString();
-
-    if (jobQueue_.empty()) {
-        std::string folder = pdfFolder_ ? pdfFolder_() : std::string();
-        if (folder.empty())
-            return Fail("ingen mappe for PDF-filer");
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        // QFile::copy never replaces a file, so a name taken meanwhile is skipped.
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            std::string target = FreePdfPath(folder, title_);
-            if (QFile::copy(ToQString(temp), ToQString(target))) {
-                lastPdfFile_ = target;
-                tempFile_.reset();
-                return true;
-            }
-            if (!QFileInfo(ToQString(folder)).isWritable())
-                return Fail("kan ikke skrive i " + folder);
-        }
-        return Fail("kan ikke skrive PDF-filen i " + folder);
-    }
-
-    // A stopped queue would take the job and hold it for an unknown time; the
-    // sheet is kept in the spool folder instead and tried again later.
-    if (QueueStopped(jobQueue_)) {
-        tempFile_.reset();
-        return Fail("utskriftskøen " + jobQueue_ + " er stoppet");
-    }
-    jobId_ = cupsPrintFile(jobQueue_.c_str(), temp.c_str(), title_.c_str(), 0, nullptr);
+    const bool handedOver = HandOver(temp, false);
     tempFile_.reset();
+    return handedOver;
+}
+
+bool QtPrinter::HandOver(const std::string& pdf, bool fitToPage) {
+    if (jobQueue_.empty())
+        return PlaceInPdfFolder(pdf);
+    // A stopped queue would take the job and hold it for an unknown time; the
+    // job is kept in the spool folder instead and tried again later.
+    if (QueueStopped(jobQueue_))
+        return Fail("utskriftskøen " + jobQueue_ + " er stoppet");
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (fitToPage)
+        optionCount = cupsAddOption("fit-to-page", "true", optionCount, &options);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), pdf.c_str(), title_.c_str(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (jobId_ == 0) {
         const char* why = cupsLastErrorString();
         return Fail(why && *why ? why : "utskriftskøen tok ikke imot jobben");
     }
     return true;
+}
+
+namespace {
+
+// Copies the file to a new hidden name in the folder; false when it cannot.
+bool CopyToHiddenFile(const std::string& source, const std::string& folder, std::string& copy) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::random_device random;
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        copy = folder + ".vimoprn-" + std::to_string(random()) + ".part";
+        out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else
+                ok = w < 0 && errno == EINTR;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    if (!ok && out >= 0)
+        ::unlink(copy.c_str());
+    return ok;
+}
+
+// Gives the file the name unless a file of that name exists; errno EEXIST then.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that kind of rename: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool QtPrinter::PlaceInPdfFolder(const std::string& pdf) {
+    std::string folder = pdfFolder_ ? pdfFolder_() : std::string();
+    if (folder.empty())
+        return Fail("ingen mappe for PDF-filer");
+    if (folder.back() != '/')
+        folder += '/';
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // Written under a hidden name and named only when complete, so that no one
+    // takes a half-written file; a name taken meanwhile is never replaced.
+    std::string copy;
+    if (!CopyToHiddenFile(pdf, folder, copy))
+        return Fail(QFileInfo(ToQString(folder)).isWritable()
+                        ? "kan ikke skrive PDF-filen i " + folder
+                        : "kan ikke skrive i " + folder);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string target = FreePdfPath(folder, title_);
+        if (RenameNoReplace(copy, target)) {
+            lastPdfFile_ = target;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    ::unlink(copy.c_str());
+    return Fail("kan ikke skrive PDF-filen i " + folder);
+}
+
+QRect QtPrinter::DrawingArea(Orientation orientation, int& resolution) {
+    const Orientation sheetOrientation = orientation_;
+    orientation_ = orientation;
+    PageSetup setup = CurrentPageSetup();
+    orientation_ = sheetOrientation;
+    resolution = setup.resolution;
+    QRect area(QPoint(0, 0), setup.layout.paintRectPixels(setup.resolution).size());
+    if (CurrentIsPdfFile()) {
+        // Paper has no printable edge: a PDF meant for printing later keeps one.
+        const int margin =
+            static_cast<int>(std::lround(kPdfFileDrawingMarginMm / 25.4 * resolution));
+        area.adjust(margin, margin, -margin, -margin);
+    }
+    return area;
+}
+
+bool QtPrinter::PrintImagePage(const std::string& title, Orientation orientation,
+                               const QImage& image, const QRectF& placement) {
+    const Orientation sheetOrientation = orientation_;
+    orientation_ = orientation;
+    const bool begun = BeginDoc(title);
+    orientation_ = sheetOrientation;
+    if (!begun)
+        return false;
+    // A drawing's lines stay sharp; a photograph may be stored as one.
+    painter_->setRenderHint(QPainter::LosslessImageRendering, image.depth() == 1);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, image.depth() > 1);
+    painter_->drawImage(placement, image);
+    return EndDoc();
+}
+
+bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
+    StartJob(drawing.title);
+    const QString path = ToQString(drawing.path);
+    std::string why;
+    if (drawing.kind == "pdf") {
+        if (!CheckPdf(path, why))
+            return Fail(why);
+        return HandOver(drawing.path, true);
+    }
+    int resolution = 0;
+    if (drawing.kind == "jpg") {
+        QImage picture;
+        if (!LoadPicture(path, picture, why))
+            return Fail(why);
+        const Orientation orientation =
+            picture.width() > picture.height() ? Orientation::Landscape : Orientation::Portrait;
+        const QRect area = DrawingArea(orientation, resolution);
+        return PrintImagePage(drawing.title, orientation, picture,
+                              PicturePlacement(picture.size(), area, resolution));
+    }
+    RenderedPdf rendered;
+    if (!rendered.Render(drawing.kind, drawing.path, drawing.rendering, why))
+        return Fail(why);
+    const QRect area = DrawingArea(Orientation::Landscape, resolution);
+    // Drawn at the printer's resolution, up to what a print shows.
+    const int dpi = std::min(resolution, kDrawingDpi);
+    const QSize target(area.width() * dpi / resolution, area.height() * dpi / resolution);
+    QImage page;
+    if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, page, why))
+        return Fail(why);
+    const QSizeF placedSize(page.width() * static_cast<double>(resolution) / dpi,
+                            page.height() * static_cast<double>(resolution) / dpi);
+    return PrintImagePage(drawing.title, Orientation::Landscape, page,
+                          FittedRect(placedSize, area));
 }
 
 bool QtPrinter::QueueStopped(const std::string& queue) {

@@ -35,6 +35,7 @@ class QtPrinter : public Printer {
     bool BeginDoc(const std::string& title) override;
     Canvas& PageCanvas() override;
     bool EndDoc() override;
+    bool PrintDrawing(const DrawingJob& drawing) override;
     bool Printing() override;
     bool LastJobFailed() override;
     std::string LastError() const override;
@@ -56,6 +57,19 @@ class QtPrinter : public Printer {
     };
     bool CurrentIsPdfFile() const;
     PageSetup CurrentPageSetup();
+    // A new job on the current printer: no job id, no failure yet.
+    void StartJob(const std::string& title);
+    // Hands a complete PDF to the print system: the "PDF file" printer's
+    // folder or the job's queue. Every document goes through here.
+    bool HandOver(const std::string& pdf, bool fitToPage);
+    bool PlaceInPdfFolder(const std::string& pdf);
+    // One page in the orientation holding the image at `placement`.
+    bool PrintImagePage(const std::string& title, Orientation orientation, const QImage& image,
+                        const QRectF& placement);
+    // The current printer's page: the printable rect in device pixels (its
+    // origin is the painter's) and the resolution, for a drawing or a
+    // picture (the "PDF file" printer keeps a margin for them too).
+    QRect DrawingArea(Orientation orientation, int& resolution);
     // The job's state in CUPS, 0 when CUPS does not know it (any more).
     int QueryJobState();
     // Whether the queue has been stopped (cupsdisable): it holds every job.

@@ -2,9 +2,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing_renderer.h"
+
 class Canvas;
 
 enum class Orientation { Portrait, Landscape };
+
+// A drawing file of the spool folder to print.
+struct DrawingJob {
+    std::string path;
+    // "pdf", "jpg", "dxf" or "dwg".
+    std::string kind;
+    // The print job's name: the drawing's file name.
+    std::string title;
+    // How a DXF or DWG drawing becomes PDF first.
+    DrawingRendering rendering;
+};
 
 // The process's printer object: installed printers, the current one, the page
 // and one document at a time.
@@ -31,6 +44,11 @@ class Printer {
     virtual Canvas& PageCanvas() = 0;
     // Ends the document and hands it to the print system; false when that failed.
     virtual bool EndDoc() = 0;
+    // Prints a drawing on the current printer, as one document: a PDF as it
+    // is, a picture or a rendered CAD drawing fitted onto one page. False when
+    // it could not be handed over (the reason in LastError); once handed over
+    // it is followed with Printing and LastJobFailed, as a sheet is.
+    virtual bool PrintDrawing(const DrawingJob& drawing) = 0;
     // Whether the last document handed over is still waiting or printing.
     virtual bool Printing() = 0;
     // Whether the last document handed over was refused, aborted or cancelled.

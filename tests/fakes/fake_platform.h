@@ -146,6 +146,14 @@ class FakePrinter : public Printer {
         inDocument = false;
         return endOk;
     }
+    // The drawings asked for, and the answer to each (false: refused with drawingError).
+    std::vector<DrawingJob> drawings;
+    bool drawingOk = true;
+    std::string drawingError = "refused";
+    bool PrintDrawing(const DrawingJob& drawing) override {
+        drawings.push_back(drawing);
+        return drawingOk;
+    }
     bool Printing() override {
         if (printingPolls > 0) {
             --printingPolls;
@@ -154,5 +162,9 @@ class FakePrinter : public Printer {
         return false;
     }
     bool LastJobFailed() override { return jobFailed; }
-    std::string LastError() const override { return jobFailed || !endOk ? "refused" : ""; }
+    std::string LastError() const override {
+        if (!drawingOk)
+            return drawingError;
+        return jobFailed || !endOk ? "refused" : "";
+    }
 };
