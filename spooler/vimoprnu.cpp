@@ -19,6 +19,8 @@ constexpr const char* kDefaultQueue = "../spool/ppv";
 constexpr const char* kDefaultJobs = "../data/docs";
 constexpr const char* kDefaultLogs = "../log";
 constexpr int kTidMax = 60;
+constexpr int kDefaultConverterTimeout = 60;
+constexpr int kMaxConverterTimeout = 3600;
 
 }  // namespace
 
@@ -91,6 +93,13 @@ void TForm2::FormShow() {
     SaveArc = settings.ReadInteger(kSection, "SaveJobs", 0) == 1;
     SaveArcClick();
     ErrStop = settings.ReadBool(kSection, "StopOnError", true);
+    DwgConverter = settings.ReadString(kSection, "DwgConverter", "");
+    ConverterTimeout =
+        settings.ReadInteger(kSection, "Converter_Timeout", kDefaultConverterTimeout);
+    // No time limit is no protection: a value below one second takes the default.
+    if (ConverterTimeout < 1)
+        ConverterTimeout = kDefaultConverterTimeout;
+    ConverterTimeout = std::min(ConverterTimeout, kMaxConverterTimeout);
     TidChange();
     if (program_.preview)
         program_.preview->ShowVersionDialog = false;
@@ -179,13 +188,10 @@ void TForm2::SpoolPrinterChange() {
             match = i;
         }
     }
-    if (match < 0) {
-        chosenPrinter_.clear();
+    if (match < 0)
         LogLine("SELECTED PRINTER: *DEFAULT*");
-    } else {
-        chosenPrinter_ = names[match];
+    else
         LogLine("SELECTED PRINTER: " + names[match]);
-    }
 }
 
 void TForm2::BitBtn1Click() {

@@ -65,6 +65,10 @@ class TForm2 {
     bool ArcFolderEnabled = false;
     std::string LogFolder;
     bool ErrStop = true;
+    // How CAD drawings become PDF: the operator's program line for DWG
+    // drawings (empty = none) and the time limit of one run, in seconds.
+    std::string DwgConverter;
+    int ConverterTimeout = 60;
 
     // Spooler state.
     bool SpoolBusy = false;
@@ -124,6 +128,7 @@ class TForm2 {
                    Found& found);
     bool RunJob(Job& job);
     bool PrintOtherDrawing(Job& job);
+    std::string DrawingPrintError(const Job& job);
     bool LoadAndPrintSheet(Job& job);
     void WaitForPrinter();
     void CleanUp(Job& job);
@@ -136,7 +141,6 @@ class TForm2 {
     void RefreshView();
 
     Program& program_;
-    std::string chosenPrinter_;  // the printer the setting named, empty = default
     SpoolLamp stage_ = kChkLamp;
     bool closeDeferred_ = false;
     SettledFiles settled_;

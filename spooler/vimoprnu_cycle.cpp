@@ -7,7 +7,6 @@
 #include "pcf/pcfdebug.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
-#include "platform/shell.h"
 #include "preview/preview.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
@@ -202,8 +201,9 @@ bool TForm2::RunJob(Job& job) {
     SetLamp(kPrintLamp, kLampIdle);
     SetLamp(kCleanLamp, kLampGreen);
     WaitForPrinter();
-    if (!job.other && program_.printer.LastJobFailed()) {
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path);
+    if (program_.printer.LastJobFailed()) {
+        FailJob(job, kPrintLamp,
+                job.other ? DrawingPrintError(job) : "*** ERROR printing " + job.path);
         return false;
     }
     CleanUp(job);
@@ -214,17 +214,29 @@ bool TForm2::RunJob(Job& job) {
     return true;
 }
 
-// The drawing is handed to the print system from the spool folder and goes to
-// the archive only once the print system has it.
+// The drawing is printed from the spool folder on the selected printer, as a
+// sheet is, and goes to the archive only once it has printed (CleanUp).
 bool TForm2::PrintOtherDrawing(Job& job) {
     if (!SaveArc)
         job.archive = FolderOnDisk(ArcFolder) + "spool." + job.kind;
-    if (!program_.shell.Print(job.path, chosenPrinter_)) {
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path);
+    DrawingJob drawing;
+    drawing.path = job.path;
+    drawing.kind = job.kind;
+    drawing.title = BareFileName(job.path);
+    drawing.rendering.dwgConverter = DwgConverter;
+    drawing.rendering.timeoutSeconds = ConverterTimeout;
+    drawing.rendering.workFolder = program_.reg.solvantapath("tmp");
+    SetLamp(kPrintLamp, kLampGreen);
+    if (!program_.printer.PrintDrawing(drawing)) {
+        FailJob(job, kPrintLamp, DrawingPrintError(job));
         return false;
     }
-    ArchiveOrKeep(job.path, job.archive);
     return true;
+}
+
+std::string TForm2::DrawingPrintError(const Job& job) {
+    const std::string why = program_.printer.LastError();
+    return "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why);
 }
 
 bool TForm2::LoadAndPrintSheet(Job& job) {
@@ -278,8 +290,10 @@ void TForm2::CleanUp(Job& job) {
         else
             RemoveJobFile(job.source);
     }
-    if (job.other)
-        return;  // already moved after printing
+    if (job.other) {
+        ArchiveOrKeep(job.path, job.archive);
+        return;
+    }
     const bool convertedSheet = !job.source.empty();
     if (SaveArc && !job.archive.empty()) {
         if (convertedSheet) {

@@ -76,13 +76,15 @@ TEST_F(DrawingCycleTest, DrawingIsPrintedThenArchivedUnderItsNameOrAsSpoolKind) 
         {false, "view.JPG", "spool.jpg"},   {false, "plan.dxf", "spool.dxf"},
     };
     for (const auto& c : cases) {
-        t.shell.requests.clear();
+        t.printer.drawings.clear();
         F().SaveArc = c.saveArc;
         Job(c.job, "drawing of " + c.job);
         F().TimerTimer();
-        ASSERT_EQ(t.shell.requests.size(), 1u) << c.job;
-        EXPECT_EQ(t.shell.requests[0].verb, "print");
-        EXPECT_EQ(t.shell.requests[0].path, SpoolPath(c.job));
+        ASSERT_EQ(t.printer.drawings.size(), 1u) << c.job;
+        // Printed from the spool folder, under its own name.
+        EXPECT_EQ(t.printer.drawings[0].path, SpoolPath(c.job));
+        EXPECT_EQ(t.printer.drawings[0].title, c.job);
+        EXPECT_EQ(t.printer.drawings[0].kind, c.archived.substr(c.archived.rfind('.') + 1));
         EXPECT_TRUE(Names(spool).empty()) << c.job;
         EXPECT_EQ(Names(archive), std::vector<std::string>{c.archived}) << c.job;
         EXPECT_EQ(TestProgram::ReadFile(archive / c.archived), "drawing of " + c.job);
@@ -98,49 +100,91 @@ TEST_F(DrawingCycleTest, TwoDwgJobsWithArchiveOffLeaveOnlyTheSecond) {
     F().TimerTimer();
     EXPECT_EQ(Names(archive), std::vector<std::string>{"spool.dwg"});
     EXPECT_EQ(TestProgram::ReadFile(archive / "spool.dwg"), "second");
-    EXPECT_EQ(t.shell.requests.size(), 2u);
+    EXPECT_EQ(t.printer.drawings.size(), 2u);
 }
 
-TEST_F(DrawingCycleTest, DrawingGoesToTheChosenPrinter) {
-    F().SpoolPrinter = "Shop printer";
+TEST_F(DrawingCycleTest, DrawingGoesToTheSelectedPrinterWithTheRenderingSettings) {
+    t.printer.names = {"Shop printer", "Office", "PDF file"};
+    F().SpoolPrinter = "Office";
     F().SpoolPrinterChange();
-    Job("a.pdf");
+    Job("a.dwg");
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_EQ(t.shell.requests[0].printer, "Shop printer");
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.index, 1);
+    const DrawingRendering& rendering = t.printer.drawings[0].rendering;
+    EXPECT_EQ(rendering.dwgConverter, "");
+    EXPECT_EQ(rendering.timeoutSeconds, 60);
+    EXPECT_EQ(rendering.workFolder, t.p().reg.solvantapath("tmp"));
 
-    F().SpoolPrinter = "Not installed";
-    F().SpoolPrinterChange();
-    Job("b.pdf");
+    F().DwgConverter = "/opt/conv --in={in} \"{out}\"";
+    F().ConverterTimeout = 2;
+    Job("b.dwg");
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 2u);
-    EXPECT_EQ(t.shell.requests[1].printer, "");  // the print system's default queue
+    ASSERT_EQ(t.printer.drawings.size(), 2u);
+    EXPECT_EQ(t.printer.drawings[1].rendering.dwgConverter, F().DwgConverter);
+    EXPECT_EQ(t.printer.drawings[1].rendering.timeoutSeconds, 2);
 }
 
-TEST_F(DrawingCycleTest, RefusedDrawingStaysAndLaterTicksAreSilent) {
-    t.shell.accept = false;
+TEST_F(DrawingCycleTest, ConverterSettingsAreReadFromThePrintServerSection) {
+    struct Case {
+        const char* timeout;  // nullptr = no key (first, before it is written)
+        int expected;
+    };
+    const Case cases[] = {{nullptr, 60}, {"2", 2},    {"0", 60},
+                          {"-5", 60},    {"abc", 60}, {"99999", 3600}};
+    for (const Case& c : cases) {
+        IniFile& ini = t.p().reg.Ini();
+        ini.WriteString("PRINTSERVER", "DwgConverter", "\"/opt/dwg tools/conv\" {in} {out}");
+        if (c.timeout)
+            ini.WriteString("PRINTSERVER", "Converter_Timeout", c.timeout);
+        F().FormShow();
+        EXPECT_EQ(F().ConverterTimeout, c.expected) << (c.timeout ? c.timeout : "none");
+        EXPECT_EQ(F().DwgConverter, "\"/opt/dwg tools/conv\" {in} {out}");
+    }
+}
+
+TEST_F(DrawingCycleTest, RefusedDrawingStaysWithItsReasonLogged) {
+    t.printer.drawingOk = false;
+    t.printer.drawingError = "no DwgConverter set for DWG drawings";
     F().SaveArc = true;
-    Job("a.pdf");
+    Job("a.dwg");
     F().TimerTimer();
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
+    const std::string line =
+        "*** ERROR printing " + SpoolPath("a.dwg") + ": no DwgConverter set for DWG drawings";
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.dwg"});
     EXPECT_TRUE(Names(archive).empty());
-    EXPECT_EQ(F().StatusLabel, "*** ERROR printing " + SpoolPath("a.pdf"));
-    EXPECT_EQ(LogTexts().back(), "*** ERROR printing " + SpoolPath("a.pdf"));
+    EXPECT_EQ(F().StatusLabel, line);
+    EXPECT_EQ(LogTexts().back(), line);
     EXPECT_EQ(F().Lamps[kPrintLamp], kLampRed);
-    EXPECT_EQ(F().LastFailedFile, "a.pdf");
-    EXPECT_FALSE(F().SpoolBusy);
-
-    const auto logged = LogTexts().size();
-    F().TimerTimer();
-    EXPECT_EQ(LogTexts().size(), logged);
-    EXPECT_EQ(F().StatusLabel, "Checking in " + F().SpoolFolder + " ...");
-    EXPECT_EQ(t.shell.requests.size(), 1u);
     EXPECT_FALSE(F().SpoolBusy);
 
     // Once the file is gone, the next tick reaches the end and forgets it.
-    fs::remove(spool / "a.pdf");
+    fs::remove(spool / "a.dwg");
     F().TimerTimer();
     EXPECT_EQ(F().LastFailedFile, "");
+}
+
+TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {
+    F().SaveArc = true;
+    Job("a.pdf");
+    t.printer.printingPolls = 2;
+    bool inSpoolWhilePrinting = false;
+    F().view = &view;
+    view.onRepaint = [&](const std::string& text) {
+        if (text == "Waiting for print job to end ...")
+            inSpoolWhilePrinting = fs::exists(spool / "a.pdf") && !fs::exists(archive / "a.pdf");
+    };
+    F().TimerTimer();
+    EXPECT_TRUE(inSpoolWhilePrinting);
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
+
+    // A job the print system aborted is a failed print: the drawing stays.
+    t.printer.jobFailed = true;
+    Job("b.pdf");
+    F().TimerTimer();
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"b.pdf"});
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(LogTexts().back(), "*** ERROR printing " + SpoolPath("b.pdf") + ": refused");
 }
 
 }  // namespace

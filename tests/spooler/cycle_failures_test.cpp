@@ -48,8 +48,8 @@ TEST_F(CycleFailureTest, SpoolFolderThatComesBackIsServedAgain) {
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampRed);
     Job("back.pdf");
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_EQ(t.shell.requests[0].path, SpoolPath("back.pdf"));
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.drawings[0].path, SpoolPath("back.pdf"));
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
@@ -70,10 +70,10 @@ TEST_F(CycleFailureTest, UnexpectedErrorIsReportedAndTheJobWaitsForTheNextTick) 
     EXPECT_EQ(F().Lamps[kChkLamp], kLampRed);
     EXPECT_FALSE(F().SpoolBusy);
     EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
-    EXPECT_TRUE(t.shell.requests.empty());
+    EXPECT_TRUE(t.printer.drawings.empty());
 
     F().TimerTimer();
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
 }
 

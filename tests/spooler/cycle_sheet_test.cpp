@@ -93,12 +93,12 @@ TEST_F(SheetCycleTest, WrongVersionSheetStaysAndLaterTicksAreSilentUntilRemoved)
     Job("z.pdf");  // not taken while the failed sheet comes first
     for (int tick = 0; tick < 2; ++tick) F().TimerTimer();
     EXPECT_EQ(LogTexts().size(), logged);
-    EXPECT_TRUE(t.shell.requests.empty());
+    EXPECT_TRUE(t.printer.drawings.empty());
     EXPECT_TRUE(t.printer.pages.empty());
 
     fs::remove(spool / "old.ppv");
     F().TimerTimer();
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
 }
 
 TEST_F(SheetCycleTest, RefusedPrintKeepsTheJobAndTheNextJobPrintsOnceMended) {

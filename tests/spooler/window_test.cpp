@@ -45,8 +45,8 @@ TEST_F(SpoolerWindowTest, DefaultSpoolFolderNamesTheFolderItSays) {
     TestProgram::WriteFile(t.root / "spool" / "ppv" / "a.pdf", "%PDF");
     TestProgram::WriteFile(t.root / "spool" / "ppva.pdf", "%PDF");  // beside it: not a job
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_EQ(t.shell.requests[0].path, (t.root / "spool" / "ppv" / "a.pdf").string());
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.drawings[0].path, (t.root / "spool" / "ppv" / "a.pdf").string());
     EXPECT_TRUE(fs::exists(t.root / "data" / "docs" / "spool.pdf"));
     EXPECT_TRUE(fs::exists(t.root / "spool" / "ppva.pdf"));
 }
