@@ -101,7 +101,6 @@ class BenchHost : public HostInfo {
 
 class BenchShell : public Shell {
   public:
-    bool Print(const std::string&, const std::string&) override { return false; }
     bool Open(const std::string&) override { return false; }
 };
 

@@ -90,16 +90,12 @@ class FakeHostInfo : public HostInfo {
 class FakeShell : public Shell {
   public:
     struct Request {
-        std::string verb, path, printer;
+        std::string verb, path;
     };
     std::vector<Request> requests;
     bool accept = true;
-    bool Print(const std::string& path, const std::string& printer) override {
-        requests.push_back({"print", path, printer});
-        return accept;
-    }
     bool Open(const std::string& path) override {
-        requests.push_back({"open", path, ""});
+        requests.push_back({"open", path});
         return accept;
     }
 };
