@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -229,11 +230,12 @@ bool QtPrinter::HandOver(const std::string& pdf, bool fitToPage) {
 
 namespace {
 
-// Copies the file to a new hidden name in the folder; false when it cannot.
-bool CopyToHiddenFile(const std::string& source, const std::string& folder, std::string& copy) {
+// Copies the file to a new hidden name in the folder; the error number when
+// it cannot, 0 when it could.
+int CopyToHiddenFile(const std::string& source, const std::string& folder, std::string& copy) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return errno;
     std::random_device random;
     int out = -1;
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
@@ -242,30 +244,30 @@ bool CopyToHiddenFile(const std::string& source, const std::string& folder, std:
         if (out < 0 && errno != EEXIST)
             break;
     }
-    bool ok = out >= 0;
+    int error = out < 0 ? errno : 0;
     char buffer[65536];
-    while (ok) {
+    while (error == 0) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n == 0)
             break;
         if (n < 0) {
-            ok = errno == EINTR;
+            error = errno == EINTR ? 0 : errno;
             continue;
         }
-        for (ssize_t done = 0; ok && done < n;) {
+        for (ssize_t done = 0; error == 0 && done < n;) {
             const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
             if (w > 0)
                 done += w;
-            else
-                ok = w < 0 && errno == EINTR;
+            else if (w == 0 || errno != EINTR)
+                error = w == 0 ? EIO : errno;
         }
     }
     ::close(in);
-    if (out >= 0 && ::close(out) != 0)
-        ok = false;
-    if (!ok && out >= 0)
+    if (out >= 0 && ::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0 && out >= 0)
         ::unlink(copy.c_str());
-    return ok;
+    return error;
 }
 
 // Gives the file the name unless a file of that name exists; errno EEXIST then.
@@ -294,10 +296,10 @@ bool QtPrinter::PlaceInPdfFolder(const std::string& pdf) {
     // Written under a hidden name and named only when complete, so that no one
     // takes a half-written file; a name taken meanwhile is never replaced.
     std::string copy;
-    if (!CopyToHiddenFile(pdf, folder, copy))
-        return Fail(QFileInfo(ToQString(folder)).isWritable()
-                        ? "kan ikke skrive PDF-filen i " + folder
-                        : "kan ikke skrive i " + folder);
+    if (const int error = CopyToHiddenFile(pdf, folder, copy); error != 0)
+        return Fail((QFileInfo(ToQString(folder)).isWritable() ? "kan ikke skrive PDF-filen i "
+                                                               : "kan ikke skrive i ") +
+                    folder + ": " + std::strerror(error));
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::string target = FreePdfPath(folder, title_);
         if (RenameNoReplace(copy, target)) {
@@ -344,6 +346,11 @@ bool QtPrinter::PrintImagePage(const std::string& title, Orientation orientation
 
 bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     StartJob(drawing.title);
+    // A file the spooler may not read is said to be so, not taken for a bad drawing.
+    const int fd = ::open(drawing.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail("cannot read the drawing: " + std::string(std::strerror(errno)));
+    ::close(fd);
     const QString path = ToQString(drawing.path);
     std::string why;
     if (drawing.kind == "pdf") {

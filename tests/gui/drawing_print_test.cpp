@@ -3,11 +3,14 @@
 // The pages are looked at with poppler's tools, not with the PDF library the
 // printer draws with.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -225,6 +228,29 @@ TEST_F(DrawingPrint, PdfIsCopiedAsItIsUnderTheSheetsNaming) {
     EXPECT_EQ(Exported(), (std::vector<std::string>{"Pump room-1.pdf", "Pump room.pdf"}));
 }
 
+TEST_F(DrawingPrint, AFullExportFolderIsAFailedPrintThatLeavesNoPartOfAFile) {
+    const fs::path folder = root / "export" / "pdf";
+    fs::create_directories(folder);
+    const std::string target = folder.string();
+    if (::mount("tmpfs", target.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): not tried";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{target};
+    const fs::path pdf = root / "spool" / "plan.pdf";
+    WritePdf(pdf, std::string(4000, 'X').c_str());
+    std::ofstream(folder / "filler", std::ios::binary) << std::string(64 * 1024, '\0');
+    EXPECT_FALSE(printer.PrintDrawing(Job(pdf, "pdf")));
+    EXPECT_NE(printer.LastError().find(std::strerror(ENOSPC)), std::string::npos)
+        << printer.LastError();
+    EXPECT_EQ(Exported(), std::vector<std::string>{"filler"});
+
+    fs::remove(folder / "filler");
+    EXPECT_TRUE(printer.PrintDrawing(Job(pdf, "pdf"))) << printer.LastError();
+    EXPECT_EQ(Exported(), std::vector<std::string>{"plan.pdf"});
+}
+
 TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
     const struct {
         fs::path file;
@@ -236,6 +262,7 @@ TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
          "not a PDF file that opens"},
         {Spool("text.jpg", "Not a picture\n"), "jpg", "the picture does not decode"},
         {Spool("cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF"), "jpg", "the picture does not decode"},
+        {root / "spool" / "gone.dxf", "dxf", "cannot read the drawing: No such file"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(printer.PrintDrawing(Job(c.file, c.kind))) << c.file;
