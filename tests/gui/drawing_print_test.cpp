@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 #include "gui/qt_printer.h"
 #include "tests/gui/qt_test_app.h"
@@ -84,6 +86,19 @@ PageLook Look(const fs::path& pdf) {
             }
     look.images = Tool("pdfimages", {"-list", file});
     return look;
+}
+
+// The pictures of a pdfimages list that are grey, one bit a pixel.
+int OneBitGreyImages(const std::string& list) {
+    std::istringstream lines(list);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+        count += w.size() > 7 && w[2] == "image" && w[5] == "gray" && w[7] == "1";
+    }
+    return count;
 }
 
 bool HasDxfRenderer() {
@@ -171,7 +186,7 @@ TEST_F(DrawingPrint, CadDrawingsBecomeOneMonochromeA4LandscapePageWithTheWholeDr
         EXPECT_GE(look.inkLeft, 1) << c.what;
         EXPECT_GE(look.inkTop, 1) << c.what;
         // One black-and-white picture of the page.
-        EXPECT_NE(look.images.find("gray    1   1"), std::string::npos) << look.images;
+        EXPECT_EQ(OneBitGreyImages(look.images), 1) << look.images;
     }
     // Nothing of the renderers is left behind.
     EXPECT_TRUE(fs::is_empty(root / "tmp") || fs::exists(root / "tmp" / "matplotlib"));
