@@ -1,9 +1,9 @@
 #include "spooler/spool_files.h"
 
+#include "platform/file_access.h"
+
 #include <algorithm>
 #include <filesystem>
-
-#include "platform/file_access.h"
 
 namespace fs = std::filesystem;
 
