@@ -101,7 +101,6 @@ class BenchHost : public HostInfo {
 
 class BenchShell : public Shell {
   public:
-    bool Print(const std::string&, const std::string&) override { return false; }
     bool Open(const std::string&) override { return false; }
 };
 
@@ -116,6 +115,7 @@ class BenchPrinter : public Printer {
     bool BeginDoc(const std::string&) override { return false; }
     Canvas& PageCanvas() override { std::abort(); }  // nothing is printed here
     bool EndDoc() override { return false; }
+    bool PrintDrawing(const DrawingJob&) override { return false; }
     bool Printing() override { return false; }
     PrintJobStatus FollowLastJob() override { return PrintJobStatus::Printed; }
     int LastJobNumber() const override { return 0; }

@@ -1,6 +1,7 @@
 #include "gui/qt_printer.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,9 +11,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "gui/drawing_page.h"
 
 namespace {
 
@@ -119,6 +123,8 @@ void QtPrinter::SetOrientation(Orientation orientation) {
 
 namespace {
 constexpr int kPdfFileResolution = 600;
+constexpr int kDrawingDpi = 600;
+constexpr double kPdfFileDrawingMarginMm = 5;
 }  // namespace
 
 bool QtPrinter::CurrentIsPdfFile() const {
@@ -170,7 +176,7 @@ void QtPrinter::CloseDocument() {
     output_.Discard();
 }
 
-bool QtPrinter::BeginDoc(const std::string& title) {
+void QtPrinter::StartJob(const std::string& title) {
     CloseDocument();
     jobId_ = 0;
     failed_ = false;
@@ -178,9 +184,11 @@ bool QtPrinter::BeginDoc(const std::string& title) {
     lastPdfFile_.clear();
     title_ = title;
     jobQueue_ = CurrentIsPdfFile() ? std::string() : queues_[index_];
+}
 
-    // The "PDF file" printer writes in its own folder, with the file mode any
-    // file of the user gets; a queue's document is private until handed over.
+// The "PDF file" printer writes in its own folder, with the file mode any
+// file of the user gets; a queue's document is private until handed over.
+bool QtPrinter::CreateOutput() {
     std::string error;
     if (jobQueue_.empty()) {
         const std::string folder = pdfFolder_ ? pdfFolder_() : std::string();
@@ -188,11 +196,18 @@ bool QtPrinter::BeginDoc(const std::string& title) {
             return Fail("ingen mappe for PDF-filer");
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (!output_.Create(folder, SafeStem(title) + ".pdf", 0666, error))
+        if (!output_.Create(folder, SafeStem(title_) + ".pdf", 0666, error))
             return Fail(error);
     } else if (!output_.Create(QDir::tempPath().toStdString(), "vimoprn.pdf", 0600, error)) {
         return Fail(error);
     }
+    return true;
+}
+
+bool QtPrinter::BeginDoc(const std::string& title) {
+    StartJob(title);
+    if (!CreateOutput())
+        return false;
     file_ = std::make_unique<PdfSink>(output_.Descriptor());
 
     PageSetup setup = CurrentPageSetup();
@@ -251,7 +266,7 @@ bool QtPrinter::EndDoc() {
     std::string error;
     if (!FinishPdf(error))
         return Fail(error);
-    return jobQueue_.empty() ? PlacePdfFile() : SubmitToQueue();
+    return jobQueue_.empty() ? PlacePdfFile() : SubmitToQueue(output_.TempPath(), false);
 }
 
 // The complete PDF gets the first free name after the job; a name taken
@@ -274,19 +289,22 @@ bool QtPrinter::PlacePdfFile() {
     return Fail("ingen ledig filnavn for " + title_ + " i " + folder);
 }
 
-bool QtPrinter::SubmitToQueue() {
+bool QtPrinter::SubmitToQueue(const std::string& pdf, bool fitToPage) {
     // A stopped queue would take the job and hold it for an unknown time; the
-    // sheet is kept in the spool folder instead and tried again later.
-    if (QueueStopped(jobQueue_))
+    // job is kept in the spool folder instead and tried again later.
+    if (QueueStopped(jobQueue_)) {
+        output_.Discard();
         return Fail("utskriftskøen " + jobQueue_ + " er stoppet");
+    }
     // The queue makes the copies of the one job.
     cups_option_t* options = nullptr;
     int optionCount = 0;
     if (Copies() > 1)
         optionCount =
             cupsAddOption("copies", std::to_string(Copies()).c_str(), optionCount, &options);
-    jobId_ = cupsPrintFile(jobQueue_.c_str(), output_.TempPath().c_str(), title_.c_str(),
-                           optionCount, options);
+    if (fitToPage)
+        optionCount = cupsAddOption("fit-to-page", "true", optionCount, &options);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), pdf.c_str(), title_.c_str(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     output_.Discard();
     if (jobId_ == 0) {
@@ -294,6 +312,129 @@ bool QtPrinter::SubmitToQueue() {
         return Fail(why && *why ? why : "utskriftskøen tok ikke imot jobben");
     }
     return true;
+}
+
+namespace {
+
+// Copies everything the descriptor `in` holds to `out`; 0, or the error number.
+int CopyDescriptor(int in, int out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else if (w == 0)
+                return EIO;
+            else if (errno != EINTR)
+                return errno;
+        }
+    }
+}
+
+}  // namespace
+
+// A complete PDF of someone else's (a drawing) printed as it is: to the
+// queue, or copied into the "PDF file" printer's folder, where it is named
+// only once the copy is complete.
+bool QtPrinter::HandOverPdf(const std::string& pdf, bool fitToPage) {
+    if (!jobQueue_.empty())
+        return SubmitToQueue(pdf, fitToPage);
+    if (!CreateOutput())
+        return false;
+    const int in = ::open(pdf.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int failure = in < 0 ? errno : CopyDescriptor(in, output_.Descriptor());
+    if (in >= 0)
+        ::close(in);
+    std::string error;
+    if (failure != 0) {
+        output_.Discard();
+        return Fail("kan ikke skrive PDF-filen " + output_.TempPath() + ": " +
+                    std::strerror(failure));
+    }
+    if (!output_.Close(error))
+        return Fail(error);
+    return PlacePdfFile();
+}
+
+QRect QtPrinter::DrawingArea(Orientation orientation, int& resolution) {
+    const Orientation sheetOrientation = orientation_;
+    orientation_ = orientation;
+    PageSetup setup = CurrentPageSetup();
+    orientation_ = sheetOrientation;
+    resolution = setup.resolution;
+    QRect area(QPoint(0, 0), setup.layout.paintRectPixels(setup.resolution).size());
+    if (CurrentIsPdfFile()) {
+        // Paper has no printable edge: a PDF meant for printing later keeps one.
+        const int margin =
+            static_cast<int>(std::lround(kPdfFileDrawingMarginMm / 25.4 * resolution));
+        area.adjust(margin, margin, -margin, -margin);
+    }
+    return area;
+}
+
+bool QtPrinter::PrintImagePage(const std::string& title, Orientation orientation,
+                               const QImage& image, const QRectF& placement) {
+    const Orientation sheetOrientation = orientation_;
+    orientation_ = orientation;
+    const bool begun = BeginDoc(title);
+    orientation_ = sheetOrientation;
+    if (!begun)
+        return false;
+    // A drawing's lines stay sharp; a photograph may be stored as one.
+    painter_->setRenderHint(QPainter::LosslessImageRendering, image.depth() == 1);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, image.depth() > 1);
+    painter_->drawImage(placement, image);
+    return EndDoc();
+}
+
+bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
+    StartJob(drawing.title);
+    // A file the spooler may not read is said to be so, not taken for a bad drawing.
+    const int fd = ::open(drawing.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail("cannot read the drawing: " + std::string(std::strerror(errno)));
+    ::close(fd);
+    const QString path = ToQString(drawing.path);
+    std::string why;
+    if (drawing.kind == "pdf") {
+        if (!CheckPdf(path, why))
+            return Fail(why);
+        return HandOverPdf(drawing.path, true);
+    }
+    int resolution = 0;
+    if (drawing.kind == "jpg") {
+        QImage picture;
+        if (!LoadPicture(path, picture, why))
+            return Fail(why);
+        const Orientation orientation =
+            picture.width() > picture.height() ? Orientation::Landscape : Orientation::Portrait;
+        const QRect area = DrawingArea(orientation, resolution);
+        return PrintImagePage(drawing.title, orientation, picture,
+                              PicturePlacement(picture.size(), area, resolution));
+    }
+    RenderedPdf rendered;
+    if (!rendered.Render(drawing.kind, drawing.path, drawing.rendering, why))
+        return Fail(why);
+    const QRect area = DrawingArea(Orientation::Landscape, resolution);
+    // Drawn at the printer's resolution, up to what a print shows.
+    const int dpi = std::min(resolution, kDrawingDpi);
+    const QSize target(area.width() * dpi / resolution, area.height() * dpi / resolution);
+    QImage page;
+    if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, page, why))
+        return Fail(why);
+    const QSizeF placedSize(page.width() * static_cast<double>(resolution) / dpi,
+                            page.height() * static_cast<double>(resolution) / dpi);
+    return PrintImagePage(drawing.title, Orientation::Landscape, page,
+                          FittedRect(placedSize, area));
 }
 
 bool QtPrinter::QueueStopped(const std::string& queue) {

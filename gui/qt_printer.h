@@ -38,6 +38,7 @@ class QtPrinter : public Printer {
     Canvas& PageCanvas() override;
     bool EndDoc() override;
     bool Printing() override;
+    bool PrintDrawing(const DrawingJob& drawing) override;
     PrintJobStatus FollowLastJob() override;
     int LastJobNumber() const override { return jobId_; }
     std::string LastError() const override;
@@ -69,8 +70,20 @@ class QtPrinter : public Printer {
     // Ends the drawing and closes the temporary PDF; false when any of it
     // could not be written.
     bool FinishPdf(std::string& error);
+    // A new job on the current printer: no job id, no failure yet.
+    void StartJob(const std::string& title);
+    // The job's document file, in the "PDF file" printer's folder or private.
+    bool CreateOutput();
     bool PlacePdfFile();
-    bool SubmitToQueue();
+    bool SubmitToQueue(const std::string& pdf, bool fitToPage);
+    bool HandOverPdf(const std::string& pdf, bool fitToPage);
+    // One page in the orientation holding the image at `placement`.
+    bool PrintImagePage(const std::string& title, Orientation orientation, const QImage& image,
+                        const QRectF& placement);
+    // The current printer's page: the printable rect in device pixels (its
+    // origin is the painter's) and the resolution, for a drawing or a
+    // picture (the "PDF file" printer keeps a margin for them too).
+    QRect DrawingArea(Orientation orientation, int& resolution);
     // Takes back a job that a stopped queue holds: cancelled by the spooler.
     void TakeBack();
 

@@ -183,39 +183,6 @@ std::string PosixHostInfo::WorkingFolder() {
     return f;
 }
 
-int PosixShell::Run(const std::vector<std::string>& argv) {
-    if (argv.empty())
-        return -1;
-    pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool PosixShell::Print(const std::string& path, const std::string& printer) {
-    std::vector<std::string> argv = {"lp"};
-    // The built-in "PDF file" printer is no print queue.
-    if (!printer.empty() && printer != "PDF file") {
-        argv.push_back("-d");
-        argv.push_back(printer);
-    }
-    // A name that begins with "-" must not be taken for an option.
-    argv.push_back(!path.empty() && path[0] == '-' ? "./" + path : path);
-    return Run(argv) == 0;
-}
-
 bool PosixShell::Open(const std::string& path) {
     // Detached: the viewer may run for as long as the user likes.
     pid_t pid = ::fork();

@@ -38,14 +38,10 @@ class PosixHostInfo : public HostInfo {
     static std::string RequestRootFromCupsFiles(const std::string& text);
 };
 
-// "print" runs lp, "open" runs xdg-open; both with an argument vector.
+// "open" runs xdg-open with an argument vector.
 class PosixShell : public Shell {
   public:
-    bool Print(const std::string& path, const std::string& printer) override;
     bool Open(const std::string& path) override;
-    // Runs a program with arguments and waits for it; returns its exit status
-    // (-1 when it could not be started).
-    static int Run(const std::vector<std::string>& argv);
 };
 
 // The answers of an unattended run: every box becomes a line for the log and

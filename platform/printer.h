@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing_renderer.h"
+
 class Canvas;
 
 enum class Orientation { Portrait, Landscape };
@@ -14,6 +16,17 @@ enum class PrintJobStatus {
     Printed,     // completed, or nothing left to follow (a file was written)
     Cancelled,   // cancelled in the print system by someone else than the spooler
     Failed,      // refused, aborted, or taken back by the spooler itself
+};
+
+// A drawing file of the spool folder to print.
+struct DrawingJob {
+    std::string path;
+    // "pdf", "jpg", "dxf" or "dwg".
+    std::string kind;
+    // The print job's name: the drawing's file name.
+    std::string title;
+    // How a DXF or DWG drawing becomes PDF first.
+    DrawingRendering rendering;
 };
 
 // The process's printer object: installed printers, the current one, the page
@@ -42,6 +55,11 @@ class Printer {
     // Ends the document and hands it to the print system once it is complete;
     // false when that failed (nothing was handed over).
     virtual bool EndDoc() = 0;
+    // Prints a drawing on the current printer, as one document: a PDF as it
+    // is, a picture or a rendered CAD drawing fitted onto one page. False when
+    // it could not be handed over (the reason in LastError); once handed over
+    // it is followed with Printing and FollowLastJob, as a sheet is.
+    virtual bool PrintDrawing(const DrawingJob& drawing) = 0;
     // Asks only: whether the last document handed over is still waiting or
     // printing.
     virtual bool Printing() = 0;

@@ -10,6 +10,11 @@ packages=(
   libcups2-dev cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
   fonts-liberation poppler-utils
   xvfb x11-utils
+  # Drawings: PDF pages read and drawn (Poppler), the DXF renderer (ezdxf's
+  # drawing add-on), and DXF drawings of another CAD program for the tests.
+  libpoppler-qt6-dev
+  python3-ezdxf python3-matplotlib
+  librecad-data
   clang libclang-rt-14-dev
   locales
 )

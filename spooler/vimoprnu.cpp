@@ -22,6 +22,8 @@ constexpr const char* kDefaultJobs = "../data/docs";
 constexpr const char* kDefaultLogs = "../log";
 constexpr int kTidMax = 60;
 constexpr int kDefaultRetrySeconds = 300;
+constexpr int kDefaultConverterTimeout = 60;
+constexpr int kMaxConverterTimeout = 3600;
 
 }  // namespace
 
@@ -116,6 +118,13 @@ void TForm2::FormShow() {
         std::max(0, settings.ReadInteger(kSection, "Retry_Interval", kDefaultRetrySeconds));
     if (settings.ReadString(kSection, "Spool_Queue", "").empty())
         CreateDefaultSpoolFolder();
+    DwgConverter = settings.ReadString(kSection, "DwgConverter", "");
+    ConverterTimeout =
+        settings.ReadInteger(kSection, "Converter_Timeout", kDefaultConverterTimeout);
+    // No time limit is no protection: a value below one second takes the default.
+    if (ConverterTimeout < 1)
+        ConverterTimeout = kDefaultConverterTimeout;
+    ConverterTimeout = std::min(ConverterTimeout, kMaxConverterTimeout);
     TidChange();
     if (s_.preview)
         s_.preview->ShowVersionDialog = false;
@@ -217,13 +226,10 @@ void TForm2::SpoolPrinterChange() {
             match = i;
         }
     }
-    if (match < 0) {
-        chosenPrinter_.clear();
+    if (match < 0)
         LogLine("SELECTED PRINTER: *DEFAULT*");
-    } else {
-        chosenPrinter_ = names[match];
+    else
         LogLine("SELECTED PRINTER: " + names[match]);
-    }
 }
 
 void TForm2::BitBtn1Click() {

@@ -90,6 +90,10 @@ class TForm2 {
     bool ArcFolderEnabled = false;
     std::string LogFolder;
     bool ErrStop = true;
+    // How CAD drawings become PDF: the operator's program line for DWG
+    // drawings (empty = none) and the time limit of one run, in seconds.
+    std::string DwgConverter;
+    int ConverterTimeout = 60;
 
     // Spooler state.
     bool SpoolBusy = false;
@@ -150,6 +154,7 @@ class TForm2 {
     bool RunJob(Job& job);
     bool ConvertPcfJob(Job& job);
     bool PrintOtherDrawing(Job& job);
+    std::string PrintError(const Job& job);
     bool LoadAndPrintSheet(Job& job);
     PrintJobStatus WaitForPrinter();
     void CleanUp(Job& job);

@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
-#include "platform/shell.h"
 #include "preview/preview.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
@@ -210,12 +209,9 @@ bool TForm2::RunJob(Job& job) {
 
     SetLamp(kPrintLamp, kLampIdle);
     SetLamp(kCleanLamp, kLampGreen);
-    // The print of a drawing is not followed: the print system has it.
-    const PrintJobStatus printed = job.other ? PrintJobStatus::Printed : WaitForPrinter();
+    const PrintJobStatus printed = WaitForPrinter();
     if (printed == PrintJobStatus::Failed) {
-        std::string why = s_.printer.LastError();
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why),
-                true);
+        FailJob(job, kPrintLamp, PrintError(job), true);
         return false;
     }
     if (printed == PrintJobStatus::Cancelled)
@@ -248,15 +244,28 @@ bool TForm2::ConvertPcfJob(Job& job) {
     return true;
 }
 
-// The drawing is handed to the print system from the spool folder and goes to
-// the archive only once the print system has it.
+// The drawing is printed from the spool folder on the selected printer, as a
+// sheet is, and goes to the archive only once it has printed (CleanUp).
 bool TForm2::PrintOtherDrawing(Job& job) {
-    if (!s_.shell.Print(job.path, chosenPrinter_)) {
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path, true);
+    DrawingJob drawing;
+    drawing.path = job.path;
+    drawing.kind = job.kind;
+    drawing.title = BareFileName(job.path);
+    drawing.rendering.dwgConverter = DwgConverter;
+    drawing.rendering.timeoutSeconds = ConverterTimeout;
+    drawing.rendering.workFolder = s_.reg.solvantapath("tmp");
+    SetLamp(kPrintLamp, kLampGreen);
+    s_.printer.SetCopies(SpoolCopies);
+    if (!s_.printer.PrintDrawing(drawing)) {
+        FailJob(job, kPrintLamp, PrintError(job), true);
         return false;
     }
-    ArchiveOrKeep(job, job.path, job.archive);
     return true;
+}
+
+std::string TForm2::PrintError(const Job& job) {
+    const std::string why = s_.printer.LastError();
+    return "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why);
 }
 
 bool TForm2::LoadAndPrintSheet(Job& job) {
@@ -319,8 +328,6 @@ void TForm2::CleanUp(Job& job) {
         else
             RemoveJobFile(job, job.source);
     }
-    if (job.other)
-        return;  // already moved after printing
     if (!job.source.empty()) {
         // The converted sheet is never a job of its own; it can be made again
         // from the archived PCF.
@@ -328,7 +335,9 @@ void TForm2::CleanUp(Job& job) {
             DeleteJobFile(job.path);
         return;
     }
-    if (SaveArc && !job.archive.empty())
+    // A drawing is archived also with archiving off, as the one "spool." file
+    // of its kind.
+    if (job.other || (SaveArc && !job.archive.empty()))
         ArchiveOrKeep(job, job.path, job.archive);
     else
         RemoveJobFile(job, job.path);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # With archiving off: PCF and PPV jobs are printed and deleted; a drawing is
-# kept once per kind as archive + "spool." + its extension and printed from
-# there, the next drawing of its kind replacing it.
+# printed, then kept once per kind as archive + "spool." + its extension, the
+# next drawing of its kind replacing it.
 # Usage: archive_off_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/lib/common.sh"
@@ -31,16 +31,18 @@ check "the PPV is deleted, nothing archived" eval 'spool_is_empty && archive_hol
 make_pdf "$JOBS/plan.pdf" "E2E PLAN"
 check "the PDF job's cycle ends" run_job "$JOBS/plan.pdf" plan.pdf
 check "the PDF is kept as archive/spool.pdf" same_bytes "$ARCHIVE/spool.pdf" "$JOBS/plan.pdf"
-check "the PDF reaches the queue through lp" \
+check "the PDF reaches the queue unchanged" \
     wait_until 30 printed_file_once "$QUEUE" "$JOBS/plan.pdf"
 
 # Two pictures in a row: the second replaces the first as spool.jpg; both print.
 make_jpg "$JOBS/first.jpg" "E2E FIRST"
 make_jpg "$JOBS/second.jpg" "E2E SECOND PICTURE"
 check "the first JPG job's cycle ends" run_job "$JOBS/first.jpg" first.jpg
-check "the first JPG reaches the queue" wait_until 30 printed_file_once "$QUEUE" "$JOBS/first.jpg"
+check "the first JPG reaches the queue as one job" \
+    wait_until 30 eval '[[ $(printed_titled "$QUEUE" first.jpg | wc -l) -eq 1 ]]'
 check "the second JPG job's cycle ends" run_job "$JOBS/second.jpg" second.jpg
-check "the second JPG reaches the queue" wait_until 30 printed_file_once "$QUEUE" "$JOBS/second.jpg"
+check "the second JPG reaches the queue as one job" \
+    wait_until 30 eval '[[ $(printed_titled "$QUEUE" second.jpg | wc -l) -eq 1 ]]'
 check "archive/spool.jpg is the second picture" same_bytes "$ARCHIVE/spool.jpg" "$JOBS/second.jpg"
 check "the archive holds one file per drawing kind and nothing else" \
     archive_holds_only spool.pdf spool.jpg

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Each kind of job through the headless spooler into a real CUPS queue, with
 # archiving on: PCF and PPV jobs arrive as one landscape page holding the
-# sheet's title block; PDF and JPG jobs are archived and reach the queue
-# through lp unchanged; the table of what stays where holds.
+# sheet's title block; a PDF drawing reaches the queue unchanged, a JPG as one
+# page, a DXF as one page of the rendered drawing, each archived once it
+# printed; the table of what stays where holds.
 # Usage: print_jobs_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/lib/common.sh"
@@ -62,28 +63,48 @@ check "the PPV job's title block holds its project, SFI code and pipe" \
 check "the PPV is archived unchanged" same_bytes "$ARCHIVE/sheet7.ppv" "$JOBS/sheet7.ppv"
 check "the spool folder is empty after the PPV job" spool_is_empty
 
-# --- a PDF and a JPG drawing ------------------------------------------------
+# --- a PDF, a JPG and a DXF drawing ------------------------------------------
 make_pdf "$JOBS/drawing.pdf" "E2E DRAWING 12"
+check "the PDF drawing's cycle ends" run_job "$JOBS/drawing.pdf" drawing.pdf
+check "the PDF drawing is archived under its name, unchanged" \
+    same_bytes "$ARCHIVE/drawing.pdf" "$JOBS/drawing.pdf"
+check "the PDF drawing reaches the queue unchanged, as one job" \
+    wait_until 30 printed_file_once "$QUEUE" "$JOBS/drawing.pdf"
+job=$(printed_same "$QUEUE" "$JOBS/drawing.pdf" | head -n 1)
+check "the PDF drawing's print job is named after its file" \
+    grep -q -x -F drawing.pdf <<<"$(job_title "$job")"
+check "the PDF drawing is fitted to the queue's paper by the print system" \
+    grep -q -w -F fit-to-page <<<"$(job_options "$job")"
+
 make_jpg "$JOBS/photo.jpg" "E2E PHOTO"
-for job in drawing.pdf photo.jpg; do
-    check "the $job job's cycle ends" run_job "$JOBS/$job" "$job"
-    check "the $job job is archived under its name, unchanged" \
-        same_bytes "$ARCHIVE/$job" "$JOBS/$job"
-    check "the $job job reaches the queue unchanged, through lp" \
-        wait_until 30 printed_file_once "$QUEUE" "$JOBS/$job"
-    check "the $job job's print job is named after the archived file" \
-        grep -q -F "$job" <<<"$(job_title "$(printed_same "$QUEUE" "$JOBS/$job" | head -n 1)")"
-done
+check "the JPG drawing's cycle ends" run_job "$JOBS/photo.jpg" photo.jpg
+check "the JPG drawing is archived under its name, unchanged" \
+    same_bytes "$ARCHIVE/photo.jpg" "$JOBS/photo.jpg"
+check "the JPG drawing reaches the queue as one job named after its file" \
+    wait_until 30 eval '[[ $(printed_titled "$QUEUE" photo.jpg | wc -l) -eq 1 ]]'
+job=$(printed_titled "$QUEUE" photo.jpg | head -n 1)
+check "the JPG drawing arrives as one page showing the picture" \
+    eval 'is_one_page_pdf "$job" && has_ink "$job"'
+
+cp "$HERE/../fixtures/drawings/pipe-support-r12.dxf" "$JOBS/support.dxf"
+check "the DXF drawing's cycle ends" run_job "$JOBS/support.dxf" support.dxf
+check "the DXF drawing is archived under its name, unchanged" \
+    same_bytes "$ARCHIVE/support.dxf" "$JOBS/support.dxf"
+check "the DXF drawing reaches the queue as one job named after its file" \
+    wait_until 30 eval '[[ $(printed_titled "$QUEUE" support.dxf | wc -l) -eq 1 ]]'
+job=$(printed_titled "$QUEUE" support.dxf | head -n 1)
+check "the DXF drawing arrives as one landscape page of the drawing, black on white" \
+    eval 'is_one_page_pdf "$job" && is_landscape_pdf "$job" && has_ink "$job" 100 && is_monochrome_pdf "$job"'
 check "the spool folder is empty after the drawings" spool_is_empty
 
 # --- the whole run ----------------------------------------------------------
-expected=4
-[[ -f $CORPUS ]] && expected=5
+expected=5
+[[ -f $CORPUS ]] && expected=6
 check "each job was printed exactly once ($expected in all)" \
     eval '[[ $(printed_count "$QUEUE") -eq $expected ]]'
 check "the queue has no job left waiting" queue_has_no_active_jobs "$QUEUE"
 check "the spooler log names each job it found" \
-    log_names line4711.pcf sheet7.ppv drawing.pdf photo.jpg
+    log_names line4711.pcf sheet7.ppv drawing.pdf photo.jpg support.dxf
 check "the spooler is still running" spooler_running
 spooler_stop
 check "SIGTERM ends the spooler with exit status 0" eval '[[ $SPOOLER_STATUS -eq 0 ]]'

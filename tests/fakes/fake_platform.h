@@ -94,16 +94,12 @@ class FakeHostInfo : public HostInfo {
 class FakeShell : public Shell {
   public:
     struct Request {
-        std::string verb, path, printer;
+        std::string verb, path;
     };
     std::vector<Request> requests;
     bool accept = true;
-    bool Print(const std::string& path, const std::string& printer) override {
-        requests.push_back({"print", path, printer});
-        return accept;
-    }
     bool Open(const std::string& path) override {
-        requests.push_back({"open", path, ""});
+        requests.push_back({"open", path});
         return accept;
     }
 };
@@ -154,6 +150,16 @@ class FakePrinter : public Printer {
         inDocument = false;
         return endOk;
     }
+    // The drawings asked for, and the answer to each (false: refused with drawingError).
+    std::vector<DrawingJob> drawings;
+    bool drawingOk = true;
+    std::string drawingError = "refused";
+    bool PrintDrawing(const DrawingJob& drawing) override {
+        drawings.push_back(drawing);
+        copiesOfDrawings.push_back(Copies());
+        return drawingOk;
+    }
+    std::vector<int> copiesOfDrawings;
     bool Printing() override { return printingPolls > 0; }
     PrintJobStatus FollowLastJob() override {
         if (printingPolls > 0) {
@@ -165,5 +171,9 @@ class FakePrinter : public Printer {
         return jobCancelled ? PrintJobStatus::Cancelled : PrintJobStatus::Printed;
     }
     int LastJobNumber() const override { return jobNumber; }
-    std::string LastError() const override { return jobFailed || !endOk ? "refused" : ""; }
+    std::string LastError() const override {
+        if (!drawingOk)
+            return drawingError;
+        return jobFailed || !endOk ? "refused" : "";
+    }
 };

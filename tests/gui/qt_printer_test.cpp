@@ -9,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <thread>
 
@@ -361,6 +365,81 @@ TEST_F(PrivateCups, APersonsCancelIsDoneAndTheSpoolersOwnTakeBackIsAFailure) {
                   .find("Waiting-" + std::to_string(job)),
               std::string::npos)
         << "the job is no longer waiting";
+}
+
+// A job's attribute as the scheduler keeps it; empty when it has none.
+std::string JobAttribute(const std::string& queue, int jobId, const char* name) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/printers/" + queue;
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string value;
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[256];
+        ippAttributeString(attribute, text, sizeof text);
+        value = text;
+    }
+    ippDelete(response);
+    return value;
+}
+
+TEST_F(PrivateCups, EachDrawingIsOneJobFollowedToItsEnd) {
+    AddQueue("Drawings");
+    QtPrinter printer;
+    printer.SetPrinterIndex(Index(printer, "Drawings"));
+    const fs::path folder = TempFolder("drawings");
+    {
+        QPdfWriter writer(QString::fromStdString((folder / "plan.pdf").string()));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(500, 500), "PLAN");
+    }
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    picture.save(QString::fromStdString((folder / "photo.jpg").string()), "JPG");
+    struct Case {
+        std::string file, kind, fitToPage;
+    };
+    std::vector<Case> cases = {{"plan.pdf", "pdf", "true"}, {"photo.jpg", "jpg", ""}};
+    const fs::path dxf = fs::path(VIMO_FIXTURES_DIR) / "drawings" / "pipe-support-r12.dxf";
+    if (Run("/usr/bin/python3", {"-c", "import ezdxf, matplotlib"}).empty())
+        cases.push_back({dxf.string(), "dxf", ""});
+    else
+        std::cout << "# DXF not tried: the DXF renderer is not installed\n";
+    for (const Case& c : cases) {
+        DrawingJob job;
+        job.path = c.kind == "dxf" ? c.file : (folder / c.file).string();
+        job.kind = c.kind;
+        job.title = fs::path(c.file).filename().string();
+        job.rendering.workFolder = (folder / "tmp").string();
+        ASSERT_TRUE(printer.PrintDrawing(job)) << c.file << ": " << printer.LastError();
+        const int id = printer.LastJobId();
+        EXPECT_GT(id, 0) << c.file;
+        bool printing = true;
+        for (int i = 0; i < 600 && printing; ++i) {
+            printing = printer.Printing();
+            if (printing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_FALSE(printing) << c.file;
+        EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Printed)
+            << c.file << ": " << printer.LastError();
+        EXPECT_EQ(JobAttribute("Drawings", id, "job-state"), "completed") << c.file;
+        // A PDF as it is is fitted to the queue's paper by the print system;
+        // the pages drawn here are laid out like that paper already.
+        EXPECT_EQ(JobAttribute("Drawings", id, "fit-to-page"), c.fitToPage) << c.file;
+    }
+
+    // A drawing waits in the spool folder for a stopped queue, as a sheet does.
+    Run("cupsdisable", {"Drawings"});
+    DrawingJob held;
+    held.path = (folder / "plan.pdf").string();
+    held.kind = "pdf";
+    held.title = "plan.pdf";
+    EXPECT_FALSE(printer.PrintDrawing(held));
+    EXPECT_EQ(printer.LastJobId(), 0);
+    EXPECT_NE(printer.LastError().find("stoppet"), std::string::npos) << printer.LastError();
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -114,11 +114,11 @@ TEST_F(SpoolerWindowQtTest, PrinterListIsThePrintersAndAChoiceSelectsThePrinter)
 
 TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {
     TestProgram::WriteFile(t.root / "spool" / "bad.pdf", "%PDF");
-    t.shell.accept = false;
+    t.printer.drawingOk = false;
     F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
     F().TimerTimer();
     EXPECT_EQ(window->StatusText().toStdString(),
-              "*** ERROR printing " + (t.root / "spool" / "bad.pdf").string());
+              "*** ERROR printing " + (t.root / "spool" / "bad.pdf").string() + ": refused");
     const Rgb print = window->Lamp(kPrintLamp).Color();
     EXPECT_EQ(print, kLampRed);
     EXPECT_TRUE(t.dialogs.boxes.empty());

@@ -55,15 +55,6 @@ TEST(PosixHostInfo, EnvironmentStandIns) {
     }
 }
 
-TEST(PosixShell, RunsProgramsWithAnArgumentVectorNeverAShell) {
-    EXPECT_EQ(PosixShell::Run({"true"}), 0);
-    EXPECT_EQ(PosixShell::Run({"false"}), 1);
-    // A name with shell syntax is one argument, not a command line.
-    EXPECT_EQ(PosixShell::Run({"test", "-e", "/nonexistent; touch /tmp/vimo-injected"}), 1);
-    EXPECT_NE(::access("/tmp/vimo-injected", F_OK), 0);
-    EXPECT_EQ(PosixShell::Run({"/nonexistent/program"}), 127);
-}
-
 TEST(PosixClock, DateTimeTextLayout) {
     PosixClock clock;
     std::string t = clock.DateTimeText();

@@ -74,13 +74,15 @@ TEST_F(DrawingCycleTest, DrawingIsPrintedThenArchivedUnderItsNameOrAsSpoolKind) 
         {false, "view.JPG", "spool.jpg"},   {false, "plan.dxf", "spool.dxf"},
     };
     for (const auto& c : cases) {
-        t.shell.requests.clear();
+        t.printer.drawings.clear();
         F().SaveArc = c.saveArc;
         Job(c.job, "drawing of " + c.job);
         F().TimerTimer();
-        ASSERT_EQ(t.shell.requests.size(), 1u) << c.job;
-        EXPECT_EQ(t.shell.requests[0].verb, "print");
-        EXPECT_EQ(t.shell.requests[0].path, SpoolPath(c.job));
+        ASSERT_EQ(t.printer.drawings.size(), 1u) << c.job;
+        // Printed from the spool folder, under its own name.
+        EXPECT_EQ(t.printer.drawings[0].path, SpoolPath(c.job));
+        EXPECT_EQ(t.printer.drawings[0].title, c.job);
+        EXPECT_EQ(t.printer.drawings[0].kind, c.archived.substr(c.archived.rfind('.') + 1));
         EXPECT_TRUE(Names(spool).empty()) << c.job;
         EXPECT_EQ(Names(archive), std::vector<std::string>{c.archived}) << c.job;
         EXPECT_EQ(TestProgram::ReadFile(archive / c.archived), "drawing of " + c.job);
@@ -96,32 +98,58 @@ TEST_F(DrawingCycleTest, TwoDwgJobsWithArchiveOffLeaveOnlyTheSecond) {
     F().TimerTimer();
     EXPECT_EQ(Names(archive), std::vector<std::string>{"spool.dwg"});
     EXPECT_EQ(TestProgram::ReadFile(archive / "spool.dwg"), "second");
-    EXPECT_EQ(t.shell.requests.size(), 2u);
+    EXPECT_EQ(t.printer.drawings.size(), 2u);
 }
 
-TEST_F(DrawingCycleTest, DrawingGoesToTheChosenPrinter) {
-    F().SpoolPrinter = "Shop printer";
+TEST_F(DrawingCycleTest, DrawingGoesToTheSelectedPrinterWithTheRenderingSettings) {
+    t.printer.names = {"Shop printer", "Office", "PDF file"};
+    F().SpoolPrinter = "Office";
     F().SpoolPrinterChange();
-    Job("a.pdf");
+    Job("a.dwg");
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_EQ(t.shell.requests[0].printer, "Shop printer");
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.index, 1);
+    const DrawingRendering& rendering = t.printer.drawings[0].rendering;
+    EXPECT_EQ(rendering.dwgConverter, "");
+    EXPECT_EQ(rendering.timeoutSeconds, 60);
+    EXPECT_EQ(rendering.workFolder, t.p().reg.solvantapath("tmp"));
 
-    F().SpoolPrinter = "Not installed";
-    F().SpoolPrinterChange();
-    Job("b.pdf");
+    F().DwgConverter = "/opt/conv --in={in} \"{out}\"";
+    F().ConverterTimeout = 2;
+    Job("b.dwg");
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 2u);
-    EXPECT_EQ(t.shell.requests[1].printer, "");  // the print system's default queue
+    ASSERT_EQ(t.printer.drawings.size(), 2u);
+    EXPECT_EQ(t.printer.drawings[1].rendering.dwgConverter, F().DwgConverter);
+    EXPECT_EQ(t.printer.drawings[1].rendering.timeoutSeconds, 2);
 }
 
-TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceAndHoldsBackNothing) {
-    t.shell.accept = false;
+TEST_F(DrawingCycleTest, ConverterSettingsAreReadFromThePrintServerSection) {
+    struct Case {
+        const char* timeout;  // nullptr = no key (first, before it is written)
+        int expected;
+    };
+    const Case cases[] = {{nullptr, 60}, {"2", 2},    {"0", 60},
+                          {"-5", 60},    {"abc", 60}, {"99999", 3600}};
+    for (const Case& c : cases) {
+        IniFile& ini = t.p().reg.Ini();
+        ini.WriteString("PRINTSERVER", "DwgConverter", "\"/opt/dwg tools/conv\" {in} {out}");
+        if (c.timeout)
+            ini.WriteString("PRINTSERVER", "Converter_Timeout", c.timeout);
+        F().FormShow();
+        EXPECT_EQ(F().ConverterTimeout, c.expected) << (c.timeout ? c.timeout : "none");
+        EXPECT_EQ(F().DwgConverter, "\"/opt/dwg tools/conv\" {in} {out}");
+    }
+}
+
+TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceWithItsReasonAndHoldsBackNothing) {
+    t.printer.drawingOk = false;
+    t.printer.drawingError = "no DwgConverter set for DWG drawings";
     F().SaveArc = true;
-    Job("a.pdf");
+    Job("a.dwg");
     F().TimerTimer();
-    const std::string failure = "*** ERROR printing " + SpoolPath("a.pdf");
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
+    const std::string failure =
+        "*** ERROR printing " + SpoolPath("a.dwg") + ": no DwgConverter set for DWG drawings";
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.dwg"});
     EXPECT_TRUE(Names(archive).empty());
     EXPECT_EQ(F().StatusLabel, failure);
     EXPECT_EQ(LogTexts().back(), failure);
@@ -129,17 +157,18 @@ TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceAndHoldsBackNothing) {
     EXPECT_EQ(F().Lamps[kPrintLamp], kLampRed);
     EXPECT_FALSE(F().SpoolBusy);
 
-    // The ticks in between say nothing, and the jpg behind it is taken.
-    t.shell.accept = true;
-    Job("b.jpg");
+    // The ticks in between say nothing, and the dxf behind it is taken.
+    t.printer.drawingOk = true;
+    Job("b.dxf");
     F().TimerTimer();
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 2u);
-    EXPECT_EQ(t.shell.requests[1].path, SpoolPath("b.jpg"));
+    ASSERT_EQ(t.printer.drawings.size(), 2u);
+    EXPECT_EQ(t.printer.drawings[1].path, SpoolPath("b.dxf"));
     const auto texts = LogTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "- FOUND PDF FILE: " + SpoolPath("a.pdf")), 1);
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "- FOUND AUTOCAD FILE: " + SpoolPath("a.dwg")),
+              1);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.dwg"});
 }
 
 struct RetryCase {
@@ -157,24 +186,47 @@ TEST_F(DrawingCycleTest, FailedPrintIsTriedAgainAfterTheRetryIntervalOrAChange) 
     };
     F().RetryInterval = 30;
     for (const auto& c : cases) {
-        t.shell.requests.clear();
-        t.shell.accept = false;
+        t.printer.drawings.clear();
+        t.printer.drawingOk = false;
         Job("r.pdf", "first");
         F().TimerTimer();
-        ASSERT_EQ(t.shell.requests.size(), 1u) << c.what;
+        ASSERT_EQ(t.printer.drawings.size(), 1u) << c.what;
         t.clock.ms += c.laterMs;
         if (c.changeTheFile) {
             Job("r.pdf", "second, longer");
             t.clock.ms += 2'000;  // and settled
         }
-        t.shell.accept = true;
+        t.printer.drawingOk = true;
         F().TimerTimer();
-        EXPECT_EQ(t.shell.requests.size(), c.triedAgain ? 2u : 1u) << c.what;
+        EXPECT_EQ(t.printer.drawings.size(), c.triedAgain ? 2u : 1u) << c.what;
         EXPECT_EQ(fs::exists(spool / "r.pdf"), !c.triedAgain) << c.what;
         fs::remove(spool / "r.pdf");
         F().TimerTimer();  // the memory forgets a file that is gone
         EXPECT_FALSE(F().Memory().Remembers(SpoolPath("r.pdf"))) << c.what;
     }
+}
+
+TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {
+    F().SaveArc = true;
+    Job("a.pdf");
+    t.printer.printingPolls = 2;
+    bool inSpoolWhilePrinting = false;
+    F().view = &view;
+    view.onRepaint = [&](const std::string& text) {
+        if (text == "Waiting for print job to end ...")
+            inSpoolWhilePrinting = fs::exists(spool / "a.pdf") && !fs::exists(archive / "a.pdf");
+    };
+    F().TimerTimer();
+    EXPECT_TRUE(inSpoolWhilePrinting);
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
+
+    // A job the print system aborted is a failed print: the drawing stays.
+    t.printer.jobFailed = true;
+    Job("b.pdf");
+    F().TimerTimer();
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"b.pdf"});
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(LogTexts().back(), "*** ERROR printing " + SpoolPath("b.pdf") + ": refused");
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(CycleFailureTest, SpoolFolderThatComesBackIsServedAgain) {
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampRed);
     Job("back.pdf");
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_EQ(t.shell.requests[0].path, SpoolPath("back.pdf"));
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.drawings[0].path, SpoolPath("back.pdf"));
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
@@ -74,10 +74,10 @@ TEST_F(CycleFailureTest, UnexpectedErrorIsReportedAndTheJobWaitsForTheNextTick) 
     EXPECT_EQ(F().Lamps[kChkLamp], kLampRed);
     EXPECT_FALSE(F().SpoolBusy);
     EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
-    EXPECT_TRUE(t.shell.requests.empty());
+    EXPECT_TRUE(t.printer.drawings.empty());
 
     F().TimerTimer();
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
 }
 
@@ -150,7 +150,7 @@ TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
     // The other PCF fails the same way, then the drawing prints; nothing is
     // reported twice.
     for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
     const auto later = LogTexts();
     EXPECT_EQ(std::count(later.begin(), later.end(), failure), 1);
     EXPECT_FALSE(F().SpoolBusy);
@@ -210,7 +210,7 @@ TEST_F(CycleFailureTest, FullSpoolFileSystemIsReportedAndInspectionGoesOn) {
     fs::remove(mount / "fill");
     TestProgram::WriteFile(mount / "a.pdf", "%PDF");
     F().TimerTimer();
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 

@@ -88,7 +88,7 @@ TEST_F(SheetCycleTest, WrongVersionSheetStaysAndTheJobsBehindItPrintWithinThreeT
 
     const std::string failure = "*** WRONG VERSION: " + SpoolPath("a-old.ppv");
     EXPECT_EQ(t.printer.pages.size(), 1u);
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_EQ(Names(spool), std::vector<std::string>{"a-old.ppv"});
     EXPECT_EQ(Names(archive), (std::vector<std::string>{"b-good.ppv", "c.pdf"}));
     const auto texts = LogTexts();

@@ -74,17 +74,17 @@ class HotFolderTest : public SpoolTest {
 TEST_F(HotFolderTest, FileStillBeingWrittenWaitsForALaterTick) {
     JobWrittenAgo("a.pdf", "%PDF-1.4 part", 0);
     F().TimerTimer();
-    EXPECT_TRUE(t.shell.requests.empty());
+    EXPECT_TRUE(t.printer.drawings.empty());
     EXPECT_EQ(F().StatusLabel, "READY FOR NEW JOBS, WAITING ...");
 
     t.clock.ms += 1000;
     JobWrittenAgo("a.pdf", "%PDF-1.4 part two", 0);
     F().TimerTimer();
-    EXPECT_TRUE(t.shell.requests.empty());
+    EXPECT_TRUE(t.printer.drawings.empty());
 
     t.clock.ms += 2000;  // two quiet seconds since the last change
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_EQ(TestProgram::ReadFile(archive / "a.pdf"), "%PDF-1.4 part two");
 }
 
@@ -92,8 +92,8 @@ TEST_F(HotFolderTest, SettledJobOfALaterKindRunsWhileAnEarlierOneIsWritten) {
     JobWrittenAgo("a.pcf", "ISOGEN-FILES", 0);
     JobWrittenAgo("b.pdf", "%PDF", 60);
     F().TimerTimer();
-    ASSERT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_EQ(t.shell.requests[0].path, SpoolPath("b.pdf"));
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.drawings[0].path, SpoolPath("b.pdf"));
     EXPECT_TRUE(fs::exists(spool / "a.pcf"));
 }
 
@@ -121,11 +121,11 @@ TEST_F(HotFolderTest, JobThatCannotBeArchivedIsKeptAndNotPrintedTwice) {
         if (c.backupUnusable)
             t.p().reg.Ini().WriteString("FOLDERS", "backup_folder",
                                         (t.root / "nowhere" / "backup").string() + "/");
-        const auto printed = t.shell.requests.size();
+        const auto printed = t.printer.drawings.size();
         JobWrittenAgo(c.name, c.what, 60);
         F().TimerTimer();
         F().TimerTimer();  // a second tick must not print it again
-        EXPECT_EQ(t.shell.requests.size(), printed + 1) << c.what;
+        EXPECT_EQ(t.printer.drawings.size(), printed + 1) << c.what;
         const std::string source = SpoolPath(c.name);
         const auto texts = LogTexts();
         auto logged = [&](const std::string& line) {
@@ -177,7 +177,7 @@ TEST_F(HotFolderTest, MissingLogFolderDoesNotStopTheSpooler) {
     fs::remove_all(logs);
     JobWrittenAgo("a.pdf", "%PDF", 60);
     F().TimerTimer();
-    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_TRUE(fs::exists(archive / "a.pdf"));
     // The text-file layer told of each failed line, in the message window, not in a box.
     EXPECT_TRUE(t.dialogs.boxes.empty());

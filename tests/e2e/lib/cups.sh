@@ -91,7 +91,8 @@ cups_stop() {
     CUPS_PID=
 }
 
-# The backend: keeps job N as $CUPS_OUT/QUEUE/N.job with its title in N.title.
+# The backend: keeps job N as $CUPS_OUT/QUEUE/N.job with its title in N.title
+# and its options in N.options.
 cups_write_backend() {
     cat >"$1" <<'BACKEND'
 #!/bin/bash
@@ -111,6 +112,7 @@ else
     cat >"$dir/$1.part" || exit 1
 fi
 printf '%s\n' "$3" >"$dir/$1.title"
+printf '%s\n' "$5" >"$dir/$1.options"
 mv "$dir/$1.part" "$dir/$1.job"
 exit 0
 BACKEND
@@ -176,6 +178,19 @@ has_printed_file() { [[ $(count_same "$1" "$2") -ge 1 ]]; }
 # job_title JOBFILE: the title the job was submitted with.
 job_title() {
     cat "${1%.job}.title" 2>/dev/null
+}
+
+# job_options JOBFILE: the options the job was submitted with.
+job_options() {
+    cat "${1%.job}.options" 2>/dev/null
+}
+
+# printed_titled QUEUE TITLE: the received jobs submitted under TITLE.
+printed_titled() {
+    local f
+    printed_jobs "$1" | while read -r f; do
+        [[ $(job_title "$f") == "$2" ]] && echo "$f"
+    done
 }
 
 # queue_has_no_active_jobs QUEUE

@@ -59,10 +59,11 @@ ppv_row() {
         "$8" "$9" "${10}" "${11}" "" "" "" "" "60.3" "END ROW" ""
 }
 
-# make_pdf PATH TEXT: a one-page PDF showing TEXT.
+# make_pdf PATH TEXT [DRAWING]: a one-page PDF showing TEXT (and the page
+# description DRAWING, when given).
 make_pdf() {
     mkdir -p "$(dirname "$1")"
-    local stream="BT /F1 24 Tf 72 700 Td ($2) Tj ET"
+    local stream="BT /F1 24 Tf 72 700 Td ($2) Tj ET${3:+ $3}"
     local -a objects=(
         "<< /Type /Catalog /Pages 2 0 R >>"
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
@@ -85,10 +86,10 @@ make_pdf() {
     LC_ALL=C printf '%s' "$body" >"$1"
 }
 
-# make_jpg PATH TEXT: a small JPEG picture of a page showing TEXT.
+# make_jpg PATH TEXT: a small JPEG picture of a page showing TEXT over a black square.
 make_jpg() {
     local pdf=$E2E_ROOT/jpg-source.pdf
-    make_pdf "$pdf" "$2"
+    make_pdf "$pdf" "$2" "0 0 0 rg 100 200 400 400 re f"
     pdftoppm -jpeg -r 12 -singlefile "$pdf" "${1%.jpg}" && rm -f "$pdf"
 }
 
@@ -127,4 +128,37 @@ pdf_text_has() {
             return 1
         fi
     done
+}
+
+# pdf_ink FILE: the dark pixels of the first page, drawn grey at 20 dots per inch.
+pdf_ink() {
+    local base=$E2E_ROOT/ink-$$
+    if ! pdftoppm -gray -r 20 -f 1 -l 1 -singlefile "$1" "$base" 2>/dev/null; then
+        echo 0
+        return
+    fi
+    local header
+    header=$(head -n 3 "$base.pgm" | wc -c)
+    tail -c +$((header + 1)) "$base.pgm" | od -An -v -tu1 |
+        awk '{ for (i = 1; i <= NF; i++) if ($i < 128) n++ } END { print n + 0 }'
+    rm -f "$base.pgm"
+}
+
+# has_ink FILE [MIN]: the first page is not blank (more than MIN dark pixels, default 20).
+has_ink() {
+    local ink
+    ink=$(pdf_ink "$1")
+    ((ink > ${2:-20})) || { echo "#   only $ink dark pixels on $1"; return 1; }
+}
+
+# is_a4_landscape_pdf FILE: one page of A4 laid on its side (842 x 595 points).
+is_a4_landscape_pdf() {
+    is_one_page_pdf "$1" && pdfinfo "$1" 2>/dev/null | awk '
+        /^Page size:/ { ok = ($3 > 840 && $3 < 843 && $5 > 594 && $5 < 597) }
+        END { exit !ok }'
+}
+
+# is_monochrome_pdf FILE: what the page shows is one picture of one bit a pixel.
+is_monochrome_pdf() {
+    [[ $(pdfimages -list "$1" 2>/dev/null | awk 'NR > 2 && $6 == "gray" && $8 == 1' | wc -l) -eq 1 ]]
 }

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+// How CAD drawings become PDF before they are printed: a DXF through ezdxf's
+// drawing add-on, a DWG through the converter the operator names.
+struct DrawingRendering {
+    // The interpreter that runs the DXF renderer: the one Debian's
+    // python3-ezdxf and python3-matplotlib are installed for.
+    std::string dxfRenderer = "/usr/bin/python3";
+    // The operator's program line for DWG drawings; empty = none.
+    std::string dwgConverter;
+    // The time limit of one renderer or converter run, in seconds.
+    int timeoutSeconds = 60;
+    // Where renderers write (the folder tree's temporary folder).
+    std::string workFolder;
+};
+
+// Whether the file begins as a DXF file does: the pair "0" "SECTION" after
+// any "999" comments (an optional UTF-8 byte order mark before it), or the
+// sentinel of a binary DXF.
+bool LooksLikeDxf(const std::string& path);
+
+// The PDF a renderer made of a drawing, in a folder of its own that goes with it.
+class RenderedPdf {
+  public:
+    RenderedPdf() = default;
+    ~RenderedPdf();
+    RenderedPdf(const RenderedPdf&) = delete;
+    RenderedPdf& operator=(const RenderedPdf&) = delete;
+
+    const std::string& Path() const { return pdf_; }
+
+    // Renders the drawing ("dxf" or "dwg") into a PDF. False, with the reason
+    // in `why`, when it cannot: not a DXF, no converter for DWG, a renderer
+    // that is missing, fails, runs past the time limit or writes no PDF.
+    bool Render(const std::string& kind, const std::string& drawing, const DrawingRendering& how,
+                std::string& why);
+
+  private:
+    void Remove();
+    std::string folder_;
+    std::string pdf_;
+};
