@@ -86,6 +86,7 @@ void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppv
 
     partNumber_ = 1;
     unknownBores_.clear();
+    passedOver_.clear();
     writer.CreatePpv(ppvPath);
     writer.WritePpvHeader({pcfPath, reader.pipingSpec, reader.pipelineReference, weldGap,
                            program_.sizes.PipeSizeIndex});
@@ -97,6 +98,11 @@ void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppv
             reader.NextLine();
     }
     writer.EndTable();
+    LogPassedOver();
+    int nonFinite = reader.nonFiniteNumbers + writer.nonFiniteNumbers;
+    if (nonFinite > 0)
+        program_.textfil.WriteLog("ADVARSEL: " + pcfPath_ + ": " + std::to_string(nonFinite) +
+                                  " tall uten endelig verdi lest som 0");
 
     reader.ClosePcf();
     // A sheet that could not be written is a failed conversion even when the
@@ -112,30 +118,54 @@ void PcfConverter::WriteHeadingRow() {
 }
 
 void PcfConverter::Dispatch() {
-    switch (reader.componentType) {
-        case kPcfFlange:
+    switch (PcfReader::PartOf(reader.componentType)) {
+        case PcfPart::kFlangeRow:
             StraightRow("flens");
             break;
-        case kPcfWeld:
+        case PcfPart::kWeld:
             ReadWeld();
             break;
-        case kPcfReducer:
+        case PcfPart::kReducerRow:
             ReducerRow();
             break;
-        case kPcfPipe:
+        case PcfPart::kPipeRow:
             StraightRow("rør");
             break;
-        case kPcfElbow:
+        case PcfPart::kBendRow:
             BendRow();
             break;
-        case kPcfValve:
+        case PcfPart::kValveRow:
             StraightRow("ventil");
             break;
-        case kPcfTee:
+        case PcfPart::kTeeRow:
             StraightRow("t-rør");
             break;
-        default:
+        case PcfPart::kSaddleRow:
+            SaddleRow();
+            break;
+        case PcfPart::kNoSymbol:
+            PassOver();
+            break;
+        case PcfPart::kOpenEnd:
+        case PcfPart::kNotOfTheSpool:
             reader.NextLine();
             break;
     }
+}
+
+void PcfConverter::PassOver() {
+    const std::string& keyword = reader.componentKeyword;
+    auto it = passedOver_.begin();
+    while (it != passedOver_.end() && it->first != keyword) ++it;
+    if (it == passedOver_.end())
+        passedOver_.emplace_back(keyword, 1);
+    else
+        ++it->second;
+    reader.NextLine();
+}
+
+void PcfConverter::LogPassedOver() {
+    for (const auto& [keyword, count] : passedOver_)
+        program_.textfil.WriteLog("HINT: " + pcfPath_ + ": " + std::to_string(count) + " " +
+                                  keyword + " passed over");
 }

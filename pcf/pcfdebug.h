@@ -1,6 +1,8 @@
 #pragma once
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pcf/Matte.h"
 #include "pcf/pcfdebug_reader.h"
@@ -17,6 +19,8 @@ class PcfConverter {
 
     // Converts one PCF into one PPV file; the outcome is left in FeilNr.
     void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath);
+    // The part rows that the last conversion wrote.
+    int PartRowsWritten() const { return partNumber_ - 1; }
 
     PcfReader reader;
     ConversionMemory memory;
@@ -37,17 +41,26 @@ class PcfConverter {
     void StraightRow(const std::string& kind);
     void ReducerRow();
     void BendRow();
+    double ReadBendAngle(bool endPointsFound);
+    void SaddleRow();
+    void PassOver();
     void BeginPartRow(const std::string& kind);
-    void FinishRow();
+    // Cells 7 to 19; the diameter is that of `diameterOf`, or of the first end
+    // point read last when it is null.
+    void FinishRow(const PcfPoint* diameterOf = nullptr);
     void WriteTagCell();
     void WriteNextComponentCells();
-    double OutsideDiameterOf(int bore);
-    double BendRadiusOf(int bore);
+    double OutsideDiameterOf(const PcfPoint& point);
+    double BendRadiusOf(const PcfPoint& point);
     void WarnUnknownBore(int bore);
+    void LogPassedOver();
 
     Program& program_;
     std::string pcfPath_;
     std::string ppvPath_;
     int partNumber_ = 1;
     std::set<int> unknownBores_;
+    // Components passed over that the sheet has no symbol for, by keyword in
+    // the order met, with their number.
+    std::vector<std::pair<std::string, int>> passedOver_;
 };

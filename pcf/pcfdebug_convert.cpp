@@ -48,12 +48,10 @@ void PcfConverter::ReducerRow() {
 }
 
 void PcfConverter::BendRow() {
-    reader.ReadEndPoints();
+    bool found = reader.ReadEndPoints();
     BeginPartRow("bend");
-    double angle = 0;
-    if (!reader.ReadAngle(angle))
-        angle = GeometryBendAngle(reader.p1, reader.p2, reader.centre);
-    double tangent = TangentLength(BendRadiusOf(reader.p1.size), angle);
+    double angle = ReadBendAngle(found);
+    double tangent = TangentLength(BendRadiusOf(reader.p1), angle);
     writer.WriteNumberCell(std::fabs(tangent), program_.LengthDecimals);
     writer.WriteNumberCell(angle, kAngleDecimals);
     writer.WriteNumberCell(
@@ -65,12 +63,41 @@ void PcfConverter::BendRow() {
     writer.EndRow();
 }
 
-void PcfConverter::FinishRow() {
+double PcfConverter::ReadBendAngle(bool endPointsFound) {
+    // Design systems write ANGLE in hundredths of a degree or in degrees; the
+    // bend's own points tell which.
+    double geometry = 0;
+    bool hasGeometry = endPointsFound && reader.centreFound &&
+                       GeometryBendAngle(reader.p1, reader.p2, reader.centre, geometry);
+    double value = 0;
+    if (!reader.ReadAngle(value))
+        return hasGeometry ? geometry : 0;
+    BendAngleSource source = BendAngleSource::kValueAlone;
+    double angle = BendAngle(value, hasGeometry, geometry, source);
+    if (source == BendAngleSource::kGeometry)
+        program_.textfil.WriteLog(
+            "ADVARSEL: " + pcfPath_ + ": vinkel " + PcfReader::PickWord(reader.line, 2) +
+            " stemmer ikke med geometrien (" + NumToText(100, 1, geometry) + ")");
+    return angle;
+}
+
+void PcfConverter::SaddleRow() {
+    // An olet is welded onto the run: it adds nothing to the cut lengths, and
+    // its size is that of the branch it carries.
+    PcfPoint branch;
+    reader.ReadBranchPoint(branch);
+    BeginPartRow("sadel");
+    writer.WriteNumberCell(0, program_.LengthDecimals);
+    FinishRow(&branch);
+    writer.EndRow();
+}
+
+void PcfConverter::FinishRow(const PcfPoint* diameterOf) {
     while (writer.cellCounter < kCellsBeforeTag) writer.WriteCell("");
     WriteTagCell();
     while (writer.cellCounter < kCellsBeforeNextComponent) writer.WriteCell("");
     WriteNextComponentCells();
-    writer.WriteCell(NumToText(5, 1, OutsideDiameterOf(reader.p1.size)));
+    writer.WriteCell(NumToText(5, 1, OutsideDiameterOf(diameterOf ? *diameterOf : reader.p1)));
 }
 
 void PcfConverter::WriteTagCell() {
@@ -104,19 +131,23 @@ void PcfConverter::WriteNextComponentCells() {
     }
 }
 
-double PcfConverter::OutsideDiameterOf(int bore) {
+double PcfConverter::OutsideDiameterOf(const PcfPoint& point) {
+    if (point.tableEntry >= 0)
+        return PipeSizeTables::Diameter()[point.tableEntry];
     bool found = false;
-    double diameter = PipeSizeTables::OutsideDiameter(bore, &found);
+    double diameter = PipeSizeTables::OutsideDiameter(point.size, &found);
     if (!found)
-        WarnUnknownBore(bore);
+        WarnUnknownBore(point.size);
     return diameter;
 }
 
-double PcfConverter::BendRadiusOf(int bore) {
+double PcfConverter::BendRadiusOf(const PcfPoint& point) {
+    if (point.tableEntry >= 0)
+        return PipeSizeTables::StandardRadius()[point.tableEntry];
     bool found = false;
-    double radius = PipeSizeTables::BendRadius(bore, &found);
+    double radius = PipeSizeTables::BendRadius(point.size, &found);
     if (!found)
-        WarnUnknownBore(bore);
+        WarnUnknownBore(point.size);
     return radius;
 }
 

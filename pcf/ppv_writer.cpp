@@ -1,7 +1,5 @@
 #include "pcf/ppv_writer.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,48 +8,22 @@
 namespace {
 
 // sign, d.ddd (mantissaDecimals digits after the point), "E", exponent sign and
-// four exponent digits; halves rounded away from zero on 18 significant digits.
+// four exponent digits.
 std::string ExponentText(double value, int mantissaDecimals) {
     std::string sign = value < 0 ? "-" : " ";
     if (std::isnan(value))
         return " NAN";
     if (std::isinf(value))
         return sign + "INF";
-    std::string digits(1, '0');
-    int exponent = 0;
-    if (value != 0) {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                 std::chars_format::scientific, 17);
-        std::string text(buf, res.ptr);
-        std::size_t e = text.find('e');
-        exponent = std::atoi(text.c_str() + e + 1);
-        digits.clear();
-        for (std::size_t i = 0; i < e; ++i)
-            if (text[i] != '.')
-                digits += text[i];
-    }
-    std::size_t keep = static_cast<std::size_t>(mantissaDecimals) + 1;
-    digits.resize(std::max(digits.size(), keep + 1), '0');
-    std::string kept = digits.substr(0, keep);
-    if (digits[keep] >= '5') {
-        int i = static_cast<int>(keep) - 1;
-        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-        if (i >= 0) {
-            ++kept[i];
-        } else {
-            kept.insert(kept.begin(), '1');
-            kept.pop_back();
-            ++exponent;
-        }
-    }
-    std::string exponentDigits = std::to_string(std::abs(exponent));
+    RoundedDigits r =
+        RoundDigits(std::fabs(value), mantissaDecimals + 1, RoundTo::kSignificantDigits);
+    std::string exponentDigits = std::to_string(std::abs(r.exponent));
     if (exponentDigits.size() < 4)
         exponentDigits.insert(0, 4 - exponentDigits.size(), '0');
-    std::string text = sign + kept.substr(0, 1);
+    std::string text = sign + r.digits.substr(0, 1);
     if (mantissaDecimals > 0)
-        text += "." + kept.substr(1);
-    return text + "E" + (exponent < 0 ? "-" : "+") + exponentDigits;
+        text += "." + r.digits.substr(1);
+    return text + "E" + (r.exponent < 0 ? "-" : "+") + exponentDigits;
 }
 
 }  // namespace
@@ -73,8 +45,16 @@ void PpvWriter::Remember(int error) {
         outputError_ = error;
 }
 
+double PpvWriter::Finite(double value) {
+    if (std::isfinite(value))
+        return value;
+    ++nonFiniteNumbers;
+    return 0;
+}
+
 void PpvWriter::CreatePpv(const std::string& path) {
     outputError_ = 0;
+    nonFiniteNumbers = 0;
     Remember(textfil_.OpenForRewrite(file_, path));
 }
 
@@ -97,7 +77,7 @@ void PpvWriter::WritePpvHeader(const PpvHeader& header) {
     WriteLine("1");
     WriteLine("1");
     WriteLine("NO BENDER SELECTED");
-    WriteLine(ScientificText(header.weldGap));
+    WriteLine(ScientificText(Finite(header.weldGap)));
     WriteLine("10");
     WriteLine(std::to_string(header.pipeSizeIndex));
     WriteLine("0");
@@ -122,7 +102,7 @@ void PpvWriter::WriteCell(const std::string& text) {
 }
 
 void PpvWriter::WriteNumberCell(double value, int decimals) {
-    WriteCell(NumberCellText(value, decimals));
+    WriteCell(NumberCellText(Finite(value), decimals));
 }
 
 void PpvWriter::EndRow() {

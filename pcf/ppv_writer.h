@@ -28,6 +28,9 @@ class PpvWriter {
 
     int rowCounter = 0;
     int cellCounter = 0;
+    // Numbers of the file in hand that were infinite or no number and were
+    // written as 0: a sheet file never holds "INF" or "NAN".
+    int nonFiniteNumbers = 0;
 
     // Creates (or empties) the file; FeilNr and the error box tell of a failure.
     void CreatePpv(const std::string& path);
@@ -44,6 +47,7 @@ class PpvWriter {
 
   private:
     void WriteLine(const std::string& text);
+    double Finite(double value);
     void Remember(int error);
 
     TextFileLayer& textfil_;

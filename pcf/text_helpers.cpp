@@ -1,6 +1,5 @@
 #include "pcf/text_helpers.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -10,67 +9,26 @@ namespace {
 
 const std::string kDegree = "\u00B0";
 
-// Fixed-point rendering with rounding half away from zero on 18 significant digits.
+// Fixed-point rendering of a finite value.
 std::string FixedText(double value, int decimals) {
     if (std::isnan(value))
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
-    bool negative = std::signbit(value);
-    double magnitude = std::fabs(value);
-    std::string digits;  // significant digits, without the point
-    int exponent = 0;    // magnitude = 0.digits * 10^(exponent + 1)
-    if (magnitude != 0.0) {
-        char buf[64];
-        auto res =
-            std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
-        std::string s(buf, res.ptr);
-        std::size_t e = s.find('e');
-        exponent = std::atoi(s.c_str() + e + 1);
-        for (std::size_t i = 0; i < e; ++i)
-            if (s[i] != '.')
-                digits += s[i];
+    RoundedDigits r = RoundDigits(std::fabs(value), decimals, RoundTo::kDecimals);
+    // The digits run from the weight 10^exponent down to 10^-decimals.
+    std::string intPart = "0";
+    std::string fracPart;
+    if (r.digits.empty()) {
+        fracPart.assign(decimals, '0');
+    } else if (r.exponent >= 0) {
+        intPart = r.digits.substr(0, r.exponent + 1);
+        fracPart = r.digits.substr(r.exponent + 1);
     } else {
-        digits = "0";
+        fracPart = std::string(-r.exponent - 1, '0') + r.digits;
     }
-    int intDigits = exponent + 1;     // digits before the point
-    int keep = intDigits + decimals;  // significant digits that stay
-    std::string kept;                 // the rounded digit string
-    int keptIntDigits = intDigits;
-    if (keep < 0) {
-        kept = "";
-    } else if (keep >= static_cast<int>(digits.size())) {
-        kept = digits + std::string(keep - digits.size(), '0');
-    } else {
-        kept = digits.substr(0, keep);
-        if (digits[keep] >= '5') {
-            int i = keep - 1;
-            while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-            if (i >= 0) {
-                ++kept[i];
-            } else {
-                kept.insert(kept.begin(), '1');
-                ++keptIntDigits;
-            }
-        }
-    }
-    // kept runs from the digit of weight 10^(keptIntDigits-1) down to the last decimal.
-    std::string intPart, fracPart;
-    if (keptIntDigits > 0) {
-        intPart = kept.substr(0, std::min<std::size_t>(keptIntDigits, kept.size()));
-        if (kept.size() > static_cast<std::size_t>(keptIntDigits))
-            fracPart = kept.substr(keptIntDigits);
-    } else {
-        intPart = "0";
-        fracPart = std::string(-keptIntDigits, '0') + kept;
-    }
-    if (static_cast<int>(fracPart.size()) < decimals)
-        fracPart += std::string(decimals - fracPart.size(), '0');
-    fracPart = fracPart.substr(0, decimals);
-    std::size_t nz = intPart.find_first_not_of('0');
-    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
-    bool isZero = intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
-    std::string text = (negative && !isZero) ? "-" : "";
+    bool isZero = r.digits.find_first_not_of('0') == std::string::npos;
+    std::string text = (std::signbit(value) && !isZero) ? "-" : "";
     text += intPart;
     if (decimals > 0)
         text += "." + fracPart;
@@ -121,6 +79,46 @@ bool IsDecimalNumber(const std::string& s) {
 
 }  // namespace
 
+RoundedDigits RoundDigits(double magnitude, int places, RoundTo mode) {
+    RoundedDigits r;
+    std::string expansion = "0";
+    if (magnitude != 0.0) {
+        char buf[64];
+        auto res =
+            std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
+        std::string s(buf, res.ptr);
+        std::size_t e = s.find('e');
+        r.exponent = std::atoi(s.c_str() + e + 1);
+        expansion.clear();
+        for (std::size_t i = 0; i < e; ++i)
+            if (s[i] != '.')
+                expansion += s[i];
+    }
+    int keep = mode == RoundTo::kDecimals ? r.exponent + 1 + places : places;
+    if (keep < 0)
+        return {"", r.exponent};
+    if (keep >= static_cast<int>(expansion.size())) {
+        r.digits = expansion + std::string(keep - expansion.size(), '0');
+        return r;
+    }
+    r.digits = expansion.substr(0, keep);
+    if (expansion[keep] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+        if (i >= 0) {
+            ++r.digits[i];
+        } else {
+            // 9.99 became 10.0: one digit more in front, and as many
+            // significant digits as asked for
+            r.digits.insert(r.digits.begin(), '1');
+            ++r.exponent;
+            if (mode == RoundTo::kSignificantDigits)
+                r.digits.pop_back();
+        }
+    }
+    return r;
+}
+
 std::string TrimBlanks(const std::string& text) {
     std::size_t a = text.find_first_not_of(' ');
     if (a == std::string::npos)
@@ -145,7 +143,9 @@ std::string NumToText(int width, int decimals, double value) {
     return s;
 }
 
-double TextToNum(const std::string& text) {
+double TextToNum(const std::string& text, bool* infinite) {
+    if (infinite)
+        *infinite = false;
     std::string kept;
     kept.reserve(text.size());
     for (char ch : text) {
@@ -164,12 +164,13 @@ double TextToNum(const std::string& text) {
     double value = 0.0;
     auto res = std::from_chars(first, kept.data() + kept.size(), value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone when it is out of range; the
-        // nearest double is wanted (strtod would follow the process locale).
+        // A number too small for a double is 0; one too large is no number
+        // that a sheet can show or compute with, so it counts as missing.
         std::size_t e = kept.find('E');
         bool tiny = e != std::string::npos && e + 1 < kept.size() && kept[e + 1] == '-';
-        double magnitude = tiny ? 0.0 : HUGE_VAL;
-        return kept[0] == '-' ? -magnitude : magnitude;
+        if (!tiny && infinite)
+            *infinite = true;
+        return 0.0;
     }
     if (res.ec != std::errc())
         return 0.0;

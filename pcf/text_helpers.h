@@ -11,7 +11,19 @@ std::string TrimBlanks(const std::string& text);
 // 18-significant-digit expansion. Width 0 with decimals 0 is the general form;
 // width 100 asks for no padding.
 std::string NumToText(int width, int decimals, double value);
-// The number in a text such as ' 1 234,5 mm'; 0 when it holds none.
-double TextToNum(const std::string& text);
+// The decimal digits of a magnitude rounded for a cell: taken from its
+// expansion to 18 significant digits and rounded half away from zero, either
+// to `places` decimals or to `places` significant digits. The first digit has
+// the weight 10^exponent; no digits means the magnitude rounds to 0.
+struct RoundedDigits {
+    std::string digits;
+    int exponent = 0;
+};
+enum class RoundTo { kDecimals, kSignificantDigits };
+RoundedDigits RoundDigits(double magnitude, int places, RoundTo mode);
+
+// The number in a text such as ' 1 234,5 mm'; 0 when it holds none, and 0 too
+// when it is too large for a double ("1E999"), which `infinite` then tells.
+double TextToNum(const std::string& text, bool* infinite = nullptr);
 // The text with a zero first fraction digit cut off, a degree sign kept at the end.
 std::string ShortNumberText(const std::string& text);
