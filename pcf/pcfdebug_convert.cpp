@@ -70,7 +70,8 @@ double PcfConverter::ReadBendAngle(bool endPointsFound) {
     bool hasGeometry = endPointsFound && reader.centreFound &&
                        GeometryBendAngle(reader.p1, reader.p2, reader.centre, geometry);
     double value = 0;
-    if (!reader.ReadAngle(value))
+    // An ANGLE line without a value says nothing either.
+    if (!reader.ReadAngle(value) || PcfReader::PickWord(reader.line, 2).empty())
         return hasGeometry ? geometry : 0;
     BendAngleSource source = BendAngleSource::kValueAlone;
     double angle = BendAngle(value, hasGeometry, geometry, source);

@@ -233,8 +233,9 @@ TEST_F(ConvertTest, BendAnglesAreCheckedAgainstTheirGeometry) {
         // neither reading fits: the geometry's angle, with a warning
         {"BEND\n" + half + " ANGLE 13500\n", "      45.0",
          "vinkel 13500 stemmer ikke med geometrien (45.0)"},
-        // no ANGLE: the geometry's angle
+        // no ANGLE, or no value: the geometry's angle
         {"ELBOW\n" + half, "      45.0", nullptr},
+        {"ELBOW\n" + half + " ANGLE\n", "      45.0", nullptr},
         // end points in line with the centre: the value alone
         {"BEND\n END-POINT 0 0 0 50\n END-POINT 0 500 0 50\n CENTRE-POINT 0 250 0.0007\n"
          " ANGLE 18000\n",
