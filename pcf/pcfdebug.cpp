@@ -1,8 +1,10 @@
 #include "pcf/pcfdebug.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "app/program.h"
 #include "pcf/text_helpers.h"
@@ -16,6 +18,7 @@ const char* const kHeadings[] = {
     "ref verdi 4",    "diameter",   "diameter2",  "radius",      "materiale",   "beskrivelse"};
 
 constexpr int kMostLengthDecimals = 255;
+constexpr std::uintmax_t kLargestExpected = 64 << 20;
 
 }  // namespace
 
@@ -51,30 +54,6 @@ void PcfConverter::SetLengthDecimals() {
         program_.textfil.WriteLog("ADVARSEL: Avrunding_Lengde er ikke et heltall");
 }
 
-double PcfConverter::FirstWeldGap(const std::string& pcfPath) {
-    PcfReader scan(program_.textfil);
-    int feilNr = program_.textfil.FeilNr;
-    if (!scan.OpenPcf(pcfPath))
-        return 0;
-    scan.ReadHeader();
-    double gap = 0;
-    while (!scan.AtEnd()) {
-        if (!scan.IsComponentLine() || scan.componentType != kPcfWeld) {
-            scan.NextLine();
-        } else if (scan.ReadEndPoints()) {
-            const PcfPoint& a = scan.p1;
-            const PcfPoint& b = scan.p2;
-            // Coinciding end points are a weld without a gap, not one of 1 mm.
-            bool coincide = a.x == b.x && a.y == b.y && a.z == b.z;
-            gap = coincide ? 0 : std::fabs(SegmentLength(true, a, b));
-            break;
-        }
-    }
-    scan.CloseQuietly();
-    program_.textfil.FeilNr = feilNr;
-    return gap;
-}
-
 void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppvPath) {
     SetLengthDecimals();
     pcfPath_ = pcfPath;
@@ -82,14 +61,20 @@ void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppv
     if (!reader.OpenPcf(pcfPath))
         return;
     reader.ReadHeader();
-    double weldGap = FirstWeldGap(pcfPath);
 
     partNumber_ = 1;
+    firstWeldRead_ = false;
     unknownBores_.clear();
     passedOver_.clear();
     writer.CreatePpv(ppvPath);
-    writer.WritePpvHeader({pcfPath, reader.pipingSpec, reader.pipelineReference, weldGap,
-                           program_.sizes.PipeSizeIndex});
+    // A sheet file is rarely larger than its PCF.
+    std::error_code ec;
+    std::uintmax_t pcfBytes = std::filesystem::file_size(pcfPath, ec);
+    if (!ec)
+        writer.Expect(
+            static_cast<std::size_t>(std::min<std::uintmax_t>(pcfBytes, kLargestExpected)));
+    writer.WritePpvHeader(
+        {pcfPath, reader.pipingSpec, reader.pipelineReference, 0, program_.sizes.PipeSizeIndex});
     WriteHeadingRow();
     while (!reader.AtEnd()) {
         if (reader.IsComponentLine())

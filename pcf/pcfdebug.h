@@ -29,9 +29,6 @@ class PcfConverter {
     // The decimals of lengths that a value of "Avrunding_Lengde" gives; false
     // in isInteger when the value is no whole number (it then gives 0).
     static int LengthDecimalsFromSetting(const std::string& value, bool& isInteger);
-    // The gap of the first WELD with end points in the PCF, as a positive
-    // length; 0 when the file has none.
-    double FirstWeldGap(const std::string& pcfPath);
 
   private:
     void SetLengthDecimals();
@@ -59,6 +56,9 @@ class PcfConverter {
     std::string pcfPath_;
     std::string ppvPath_;
     int partNumber_ = 1;
+    // The first WELD with end points has been read; its gap, as a positive
+    // length, is the weld gap of the sheet's header (0 when there is none).
+    bool firstWeldRead_ = false;
     std::set<int> unknownBores_;
     // Components passed over that the sheet has no symbol for, by keyword in
     // the order met, with their number.

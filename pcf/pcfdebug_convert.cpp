@@ -18,6 +18,14 @@ constexpr int kAngleDecimals = 1;
 void PcfConverter::ReadWeld() {
     bool found = reader.ReadEndPoints();
     memory.RememberWeld(found, reader.p1, reader.p2);
+    if (found && !firstWeldRead_) {
+        firstWeldRead_ = true;
+        const PcfPoint& a = reader.p1;
+        const PcfPoint& b = reader.p2;
+        // Coinciding end points are a weld without a gap, not one of 1 mm.
+        bool coincide = a.x == b.x && a.y == b.y && a.z == b.z;
+        writer.SetWeldGap(coincide ? 0 : std::fabs(memory.weldGap));
+    }
 }
 
 void PcfConverter::BeginPartRow(const std::string& kind) {

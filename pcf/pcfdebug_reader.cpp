@@ -1,7 +1,10 @@
 #include "pcf/pcfdebug_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "env/cp1252.h"
 #include "pcf/tessapi.h"
@@ -15,7 +18,7 @@ bool Contains(const std::string& text, const char* part) {
 
 // The whole number formed by the digits at the start of a word (after an
 // optional sign); a fraction or anything after the digits is ignored.
-int LeadingInteger(const std::string& word) {
+int LeadingInteger(std::string_view word) {
     std::size_t i = 0;
     bool negative = false;
     if (i < word.size() && (word[i] == '+' || word[i] == '-'))
@@ -46,10 +49,12 @@ int InchBoreToNominal(double inches) {
 // inch size times 25.4 (152.4 for 6"), others the outside diameter (168.3);
 // such a bore stands for the nominal size it names. A bore that names none
 // keeps its whole millimetres.
-void ReadMillimetreBore(const std::string& word, double value, PcfPoint& point) {
+template <typename ValueOf>
+void ReadMillimetreBore(std::string_view word, PcfPoint& point, ValueOf valueOf) {
     point.size = LeadingInteger(word);
     if (PipeSizeTables::IsNominalBore(point.size))
         return;
+    double value = valueOf();
     // 88.9 is 3.5" times 25.4, a size that the tables lack, but also the
     // outside diameter of 3": only a size of the tables counts.
     int nominal = PipeSizeTables::NominalOfInchMillimetres(value);
@@ -85,14 +90,12 @@ bool IsNonFiniteWord(std::string_view word) {
            EqualsIgnoringCase(word, "INFINITY");
 }
 
-// A line in column 0 that holds one word of capitals, digits and hyphens,
-// starting with a capital: how every design system writes a component keyword.
-bool LooksLikeKeyword(const std::string& raw, const std::string& trimmed) {
-    if (raw.empty() || raw[0] == ' ' || raw[0] == '\t' || trimmed.empty())
+// One word of capitals, digits and hyphens, starting with a capital: how every
+// design system writes a component keyword (in column 0).
+bool LooksLikeKeyword(const std::string& word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z')
         return false;
-    if (trimmed[0] < 'A' || trimmed[0] > 'Z')
-        return false;
-    for (char ch : trimmed)
+    for (char ch : word)
         if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-'))
             return false;
     return true;
@@ -149,6 +152,9 @@ bool PcfReader::OpenPcf(const std::string& pcfPath) {
     path = pcfPath;
     nonFiniteNumbers = 0;
     lineType_ = -1;
+    next_ = 0;
+    end_ = 0;
+    fileEnded_ = false;
     return textfil_.OpenForReading(file_, pcfPath) == 0;
 }
 
@@ -160,12 +166,75 @@ void PcfReader::CloseQuietly() {
     textfil_.CloseQuietly(file_);
 }
 
+bool PcfReader::ReadBlock() {
+    if (fileEnded_)
+        return false;
+    if (!file_.handle) {
+        fileEnded_ = true;
+        return false;
+    }
+    // Bytes already taken make room for the next block; a line longer than
+    // the room left doubles it.
+    if (next_ > 0)
+        std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+    end_ -= next_;
+    next_ = 0;
+    if (buffer_.size() - end_ < kBlockBytes)
+        buffer_.resize(std::max(2 * buffer_.size(), end_ + kBlockBytes));
+    std::size_t room = buffer_.size() - end_;
+    std::size_t got = std::fread(buffer_.data() + end_, 1, room, file_.handle);
+    end_ += got;
+    if (got < room) {
+        // A read error is left pending; the closing reports it.
+        if (std::ferror(file_.handle) && file_.pendingError == 0)
+            file_.pendingError = errno ? errno : EIO;
+        fileEnded_ = true;
+    }
+    return got > 0;
+}
+
+std::string_view PcfReader::TakeRawLine() {
+    std::size_t searched = next_;
+    for (;;) {
+        const char* from = buffer_.data() + searched;
+        const void* end = std::memchr(from, '\n', end_ - searched);
+        if (end) {
+            std::size_t length = static_cast<const char*>(end) - (buffer_.data() + next_);
+            std::string_view raw(buffer_.data() + next_, length);
+            next_ += length + 1;
+            return raw;
+        }
+        std::size_t pending = end_ - next_;
+        if (!ReadBlock()) {
+            std::string_view raw(buffer_.data() + next_, end_ - next_);
+            next_ = end_;
+            return raw;
+        }
+        searched = next_ + pending;
+    }
+}
+
 void PcfReader::NextLine() {
-    std::string raw;
-    textfil_.ReadRawLine(file_, raw);
-    line = TrimBlanks(raw);
+    std::string_view raw = TakeRawLine();
+    if (!raw.empty() && raw.back() == '\r')
+        raw.remove_suffix(1);
+    // Most lines are ASCII, which reads the same in both code pages.
+    std::string decoded;
+    std::string_view text = raw;
+    if (!IsAscii(raw)) {
+        decoded = Cp1252ToUtf8(raw);
+        text = decoded;
+    }
+    bool inColumnZero = !text.empty() && text[0] != ' ' && text[0] != '\t';
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        line.clear();
+    } else {
+        std::size_t last = text.find_last_not_of(' ');
+        line.assign(text.data() + first, last - first + 1);
+    }
     lineType_ = KeywordType(line);
-    if (lineType_ < 0 && LooksLikeKeyword(raw, line))
+    if (lineType_ < 0 && inColumnZero && LooksLikeKeyword(line))
         lineType_ = kPcfUnlisted;
     if (lineType_ != -1) {
         componentType = lineType_;
@@ -174,7 +243,10 @@ void PcfReader::NextLine() {
 }
 
 bool PcfReader::AtEnd() {
-    return textfil_.Eof(file_);
+    while (next_ == end_)
+        if (!ReadBlock())
+            return true;
+    return false;
 }
 
 std::string PcfReader::PickWord(const std::string& text, int n) {
@@ -192,15 +264,35 @@ std::string PcfReader::PickWord(const std::string& text, int n) {
     }
 }
 
+namespace {
+
+// The types of the keywords of both tables by their length, for a quick
+// look-up: nearly every line of a PCF is no keyword.
+struct KeywordIndex {
+    std::vector<std::vector<std::pair<std::string_view, int>>> byLength;
+
+    KeywordIndex() {
+        auto add = [this](std::string_view keyword, int type) {
+            if (byLength.size() <= keyword.size())
+                byLength.resize(keyword.size() + 1);
+            byLength[keyword.size()].emplace_back(keyword, type);
+        };
+        for (int i = 0; i < PcfReader::kKeywords; ++i) add(PcfReader::Keywords()[i].keyword, i);
+        for (int i = 0; i < PcfReader::kDialectKeywords; ++i)
+            add(PcfReader::DialectKeywords()[i].keyword, kPcfFirstDialect + i);
+    }
+};
+
+}  // namespace
+
 int PcfReader::KeywordType(const std::string& text) {
-    const auto& keywords = Keywords();
-    for (int i = 0; i < kKeywords; ++i)
-        if (text == keywords[i].keyword)
-            return i;
-    const auto& dialect = DialectKeywords();
-    for (int i = 0; i < kDialectKeywords; ++i)
-        if (text == dialect[i].keyword)
-            return kPcfFirstDialect + i;
+    static const KeywordIndex index;
+    // Every keyword is one short word that starts with a capital.
+    if (text.empty() || text.size() >= index.byLength.size() || text[0] < 'A' || text[0] > 'Z')
+        return -1;
+    for (const auto& [keyword, type] : index.byLength[text.size()])
+        if (text == keyword)
+            return type;
     return -1;
 }
 
@@ -247,33 +339,61 @@ void PcfReader::ReadHeader() {
     }
 }
 
-double PcfReader::Number(const std::string& word) {
-    if (IsNonFiniteWord(word)) {
+double PcfReader::Number(std::string_view word) {
+    double value = 0;
+    bool infinite = false;
+    // Most words are a plain number. Design systems write exponents in
+    // either case ("1.5e3").
+    if (ParseDecimalNumber(word, value, &infinite, true)) {
+        nonFiniteNumbers += infinite;
+        return value;
+    }
+    bool letters = false;
+    bool lowerE = false;
+    for (char ch : word) {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) {
+            letters = true;
+            lowerE = lowerE || ch == 'e';
+        }
+    }
+    if (letters && IsNonFiniteWord(word)) {
         ++nonFiniteNumbers;
         return 0;
     }
-    // Design systems write exponents in either case ("1.5e3").
-    std::string text = word;
-    for (std::size_t i = 1; i < text.size(); ++i)
-        if (text[i] == 'e' && ((text[i - 1] >= '0' && text[i - 1] <= '9') || text[i - 1] == '.'))
-            text[i] = 'E';
-    bool infinite = false;
-    double value = TextToNum(text, &infinite);
-    if (infinite)
-        ++nonFiniteNumbers;
+    std::string upper;
+    if (lowerE) {
+        upper = word;
+        for (std::size_t i = 1; i < upper.size(); ++i)
+            if (upper[i] == 'e' &&
+                ((upper[i - 1] >= '0' && upper[i - 1] <= '9') || upper[i - 1] == '.'))
+                upper[i] = 'E';
+        word = upper;
+    }
+    value = TextToNum(word, &infinite);
+    nonFiniteNumbers += infinite;
     return value;
 }
 
 PcfPoint PcfReader::ParsePoint() {
+    // Words 2 to 5 of the line: x, y, z and the bore.
+    std::string_view words[5];
+    std::size_t pos = 0;
+    const std::size_t size = line.size();
+    for (std::string_view& word : words) {
+        while (pos < size && line[pos] == ' ') ++pos;
+        std::size_t end = pos;
+        while (end < size && line[end] != ' ') ++end;
+        word = std::string_view(line.data() + pos, end - pos);
+        pos = end;
+    }
     PcfPoint point;
-    point.x = Number(PickWord(line, 2));
-    point.y = Number(PickWord(line, 3));
-    point.z = Number(PickWord(line, 4));
-    std::string bore = PickWord(line, 5);
+    point.x = Number(words[1]);
+    point.y = Number(words[2]);
+    point.z = Number(words[3]);
     if (boreInInches)
-        point.size = InchBoreToNominal(Number(bore));
+        point.size = InchBoreToNominal(Number(words[4]));
     else
-        ReadMillimetreBore(bore, Number(bore), point);
+        ReadMillimetreBore(words[4], point, [&] { return Number(words[4]); });
     return point;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "env/textfil.h"
 #include "pcf/Matte.h"
@@ -114,10 +116,20 @@ class PcfReader {
 
   private:
     // A number word of the file; one that is not finite gives 0.
-    double Number(const std::string& word);
+    double Number(std::string_view word);
+    // The conversion reads its PCF in blocks: taken line by line through the
+    // text-file layer, the reading alone cost more than all the rest.
+    static constexpr std::size_t kBlockBytes = 1 << 16;
+    bool ReadBlock();
+    // The next line's bytes without its line end; valid until the next read.
+    std::string_view TakeRawLine();
 
     TextFileLayer& textfil_;
     TextFile file_;
+    std::vector<char> buffer_;
+    std::size_t next_ = 0;  // the first byte of buffer_ not yet taken
+    std::size_t end_ = 0;   // the end of the bytes read into buffer_
+    bool fileEnded_ = false;
     // The component type of the current line, or -1 when it is none.
     int lineType_ = -1;
 };

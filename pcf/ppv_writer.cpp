@@ -1,8 +1,12 @@
 #include "pcf/ppv_writer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "env/cp1252.h"
 #include "pcf/text_helpers.h"
 
 namespace {
@@ -55,49 +59,74 @@ double PpvWriter::Finite(double value) {
 void PpvWriter::CreatePpv(const std::string& path) {
     outputError_ = 0;
     nonFiniteNumbers = 0;
+    header_.reset();
+    table_.clear();
     Remember(textfil_.OpenForRewrite(file_, path));
 }
 
-void PpvWriter::WriteLine(const std::string& text) {
-    // A file that could not be created takes nothing; its failure is kept once
-    // instead of counting every line as another error.
-    if (!file_.IsOpen())
+void PpvWriter::AppendLine(std::string& to, std::string_view text) {
+    // Most lines are ASCII, which reads the same in both code pages.
+    if (IsAscii(text))
+        to.append(text);
+    else
+        to += Utf8ToCp1252(text);
+    to.append("\r\n", 2);
+}
+
+void PpvWriter::WriteBytes(const std::string& bytes) {
+    if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_.handle) == bytes.size())
         return;
-    Remember(textfil_.WriteTextLine(file_, text));
+    int error = errno ? errno : EIO;
+    if (file_.pendingError == 0)
+        file_.pendingError = error;
+    Remember(error);
 }
 
 void PpvWriter::WritePpvHeader(const PpvHeader& header) {
-    WriteLine("Vimo Preview 1.5");
-    WriteLine(header.source);
-    WriteLine(header.spec);
-    WriteLine("PARTS");
-    WriteLine("Prosjekt");
-    WriteLine("SFI");
-    WriteLine(header.pipeName);
-    WriteLine("1");
-    WriteLine("1");
-    WriteLine("NO BENDER SELECTED");
-    WriteLine(ScientificText(Finite(header.weldGap)));
-    WriteLine("10");
-    WriteLine(std::to_string(header.pipeSizeIndex));
-    WriteLine("0");
-    WriteLine(ScientificText(0));
-    WriteLine(ScientificText(0));
-    WriteLine(ScientificText(0));
-    WriteLine("21");
-    WriteLine("100");
-    WriteLine("BEGIN TABLE");
+    header_ = header;
     rowCounter = 0;
     cellCounter = 0;
 }
 
+void PpvWriter::SetWeldGap(double gap) {
+    if (header_)
+        header_->weldGap = gap;
+}
+
+std::string PpvWriter::HeaderLines() {
+    const PpvHeader& h = *header_;
+    std::string lines;
+    for (const std::string& line : {std::string("Vimo Preview 1.5"),
+                                    h.source,
+                                    h.spec,
+                                    std::string("PARTS"),
+                                    std::string("Prosjekt"),
+                                    std::string("SFI"),
+                                    h.pipeName,
+                                    std::string("1"),
+                                    std::string("1"),
+                                    std::string("NO BENDER SELECTED"),
+                                    ScientificText(Finite(h.weldGap)),
+                                    std::string("10"),
+                                    std::to_string(h.pipeSizeIndex),
+                                    std::string("0"),
+                                    ScientificText(0),
+                                    ScientificText(0),
+                                    ScientificText(0),
+                                    std::string("21"),
+                                    std::string("100"),
+                                    std::string("BEGIN TABLE")})
+        AppendLine(lines, line);
+    return lines;
+}
+
 void PpvWriter::BeginRow() {
-    WriteLine("BEGIN ROW " + std::to_string(rowCounter));
+    AppendLine(table_, "BEGIN ROW " + std::to_string(rowCounter));
     ++rowCounter;
 }
 
-void PpvWriter::WriteCell(const std::string& text) {
-    WriteLine(text);
+void PpvWriter::WriteCell(std::string_view text) {
+    AppendLine(table_, text);
     ++cellCounter;
 }
 
@@ -106,12 +135,21 @@ void PpvWriter::WriteNumberCell(double value, int decimals) {
 }
 
 void PpvWriter::EndRow() {
-    WriteLine("END ROW");
-    WriteLine("");
+    AppendLine(table_, "END ROW");
+    AppendLine(table_, "");
     cellCounter = 0;
 }
 
 void PpvWriter::EndTable() {
-    WriteLine("END TABLE");
+    AppendLine(table_, "END TABLE");
+    // A file that could not be created takes nothing; its failure is kept once
+    // instead of counting every line as another error.
+    if (file_.IsOpen()) {
+        if (header_)
+            WriteBytes(HeaderLines());
+        WriteBytes(table_);
+    }
+    table_.clear();
+    table_.shrink_to_fit();
     Remember(textfil_.CloseTextFile(file_));
 }

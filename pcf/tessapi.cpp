@@ -1,5 +1,6 @@
 #include "pcf/tessapi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,7 +84,7 @@ int PipeSizeTables::EntryOfOutsideDiameter(double millimetres) {
 }
 
 bool PipeSizeTables::IsNominalBore(int bore) {
-    return LastBoreIndex(bore) >= 0;
+    return std::find(kBore.begin(), kBore.end(), bore) != kBore.end();
 }
 
 int PipeSizeTables::NominalOfInchMillimetres(double millimetres) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "app/program.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
@@ -485,6 +488,30 @@ TEST_F(ConvertTest, PpvThatCannotBeCreatedFailsTheConversion) {
     // the next conversion in the run succeeds again
     t.p().pcf.ConvertPcf(pcfPath, ppvPath);
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
+}
+
+TEST_F(ConvertTest, ReadAndWriteFailuresFailTheConversion) {
+    // a folder opens but cannot be read
+    std::filesystem::create_directories(t.work / "folder.pcf");
+    t.p().pcf.ConvertPcf((t.work / "folder.pcf").string(), ppvPath);
+    EXPECT_EQ(t.p().textfil.FeilNr, EISDIR);
+    // a device that is always full
+    if (!std::filesystem::exists("/dev/full")) {
+        std::printf("no /dev/full: the write failure is not tried\n");
+        return;
+    }
+    pcfPath = TestProgram::Fixture("pcf/ten_lines.pcf").string();
+    t.p().pcf.ConvertPcf(pcfPath, "/dev/full");
+    EXPECT_EQ(t.p().textfil.FeilNr, ENOSPC);
+}
+
+TEST_F(ConvertTest, LinesLongerThanAReadBlock) {
+    std::string longLine = "    DESCRIPTION " + std::string(300000, 'x') + "\r\n";
+    WrittenSheet sheet = ConvertText("X END\r\nPIPE\r\n" + longLine +
+                                     "    END-POINT 0 0 0 50\r\n    END-POINT 0 0 700 50\r\n" +
+                                     longLine + "    TAG-NO L-1\r\nGASKET\r\n");
+    ASSERT_EQ(sheet.rows.size(), 2u);
+    EXPECT_EQ(sheet.rows[1], PartRow({"1", "rør", "     700.0"}, "L-1", kFixedNext, " 60.3"));
 }
 
 TEST_F(ConvertTest, AngleFaultStandsAsMinusOne) {
