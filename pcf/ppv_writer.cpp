@@ -42,6 +42,12 @@ std::string NumberCellText(double value, int decimals) {
     return NumToText(10, decimals, value);
 }
 
+namespace {
+
+constexpr int kAnnouncedRows = 100;
+
+}  // namespace
+
 PpvWriter::PpvWriter(TextFileLayer& textfil) : textfil_(textfil) {}
 
 void PpvWriter::Remember(int error) {
@@ -93,31 +99,40 @@ void PpvWriter::SetWeldGap(double gap) {
         header_->weldGap = gap;
 }
 
+std::string PpvWriter::LastRowText() const {
+    // A loader reads up to the row that the header names: a longer table
+    // names its own last row, a shorter one the 100 that sheet files name.
+    int lastRow = rowCounter - 1;
+    return std::to_string(lastRow > kAnnouncedRows ? lastRow : kAnnouncedRows);
+}
+
 std::string PpvWriter::HeaderLines() {
     const PpvHeader& h = *header_;
-    std::string lines;
-    for (const std::string& line : {std::string("Vimo Preview 1.5"),
-                                    h.source,
-                                    h.spec,
-                                    std::string("PARTS"),
-                                    std::string("Prosjekt"),
-                                    std::string("SFI"),
-                                    h.pipeName,
-                                    std::string("1"),
-                                    std::string("1"),
-                                    std::string("NO BENDER SELECTED"),
-                                    ScientificText(Finite(h.weldGap)),
-                                    std::string("10"),
-                                    std::to_string(h.pipeSizeIndex),
-                                    std::string("0"),
-                                    ScientificText(0),
-                                    ScientificText(0),
-                                    ScientificText(0),
-                                    std::string("21"),
-                                    std::string("100"),
-                                    std::string("BEGIN TABLE")})
-        AppendLine(lines, line);
-    return lines;
+    const std::string lines[] = {
+        "Vimo Preview 1.5",                 // 1: file identifier
+        h.source,                           // 2
+        h.spec,                             // 3
+        "PARTS",                            // 4
+        "Prosjekt",                         // 5
+        "SFI",                              // 6
+        h.pipeName,                         // 7
+        "1",                                // 8: DIN 2605
+        "1",                                // 9: part-building view
+        "NO BENDER SELECTED",               // 10
+        ScientificText(Finite(h.weldGap)),  // 11
+        "10",                               // 12: flange pull-back
+        std::to_string(h.pipeSizeIndex),    // 13
+        "0",                                // 14: global rotation
+        ScientificText(0),                  // 15 to 17: its axes
+        ScientificText(0),
+        ScientificText(0),
+        "21",           // 18: last column index
+        LastRowText(),  // 19: last row index
+        "BEGIN TABLE",  // 20
+    };
+    std::string bytes;
+    for (const std::string& line : lines) AppendLine(bytes, line);
+    return bytes;
 }
 
 void PpvWriter::BeginRow() {

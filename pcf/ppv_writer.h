@@ -13,7 +13,7 @@ std::string ScientificText(double value);
 std::string NumberCellText(double value, int decimals);
 
 // The header values that a conversion puts into a sheet file; every other
-// header line is fixed.
+// header line is fixed, but for the last row index that the table gives.
 struct PpvHeader {
     std::string source;
     std::string spec;
@@ -58,6 +58,7 @@ class PpvWriter {
   private:
     static void AppendLine(std::string& to, std::string_view text);
     std::string HeaderLines();
+    std::string LastRowText() const;
     void WriteBytes(const std::string& bytes);
     void Remember(int error);
     double Finite(double value);

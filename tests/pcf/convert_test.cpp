@@ -134,6 +134,24 @@ TEST_F(ConvertTest, TeeWithAnOpenEnd) {
                       {"AFT", "SB", "UP", "", "    1200", "     350", "      10", ""}, "219.1"));
 }
 
+TEST_F(ConvertTest, HeaderNamesTheLastRowOfALongTable) {
+    struct Case {
+        int parts;
+        const char* lastRow;
+    };
+    const Case cases[] = {{0, "100"}, {100, "100"}, {101, "101"}, {250, "250"}};
+    for (const auto& c : cases) {
+        std::string lines = "X END\n";
+        for (int i = 0; i < c.parts; ++i)
+            lines += "PIPE\n END-POINT 0 0 " + std::to_string(i) + " 50\n END-POINT 0 0 " +
+                     std::to_string(i + 1) + " 50\n";
+        WrittenSheet sheet = ConvertText(lines + "GASKET\n");
+        EXPECT_EQ(sheet.header[18], c.lastRow) << c.parts;
+        ASSERT_EQ(sheet.rows.size(), c.parts + 1u);
+        EXPECT_EQ(sheet.rows.back()[0], c.parts ? std::to_string(c.parts) : "posnr.");
+    }
+}
+
 TEST_F(ConvertTest, FileWithoutRowComponentsGivesHeadingsOnly) {
     WrittenSheet sheet = ConvertFixture("no_rows.pcf");
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
