@@ -2,7 +2,7 @@
 //
 //   bench_convert_bench [components] [--rounds N] [--keep FOLDER]
 //       generates a PCF of that many components (100 000: about 10 MB),
-//       converts it N times (5) and reads it N times with the plainest C++
+//       converts it N times (9) and reads it N times with the plainest C++
 //       (getline, a split at blanks, from_chars on each word), each pair in
 //       turn, and prints the best time of each and their ratio. --keep leaves
 //       the PCF and its sheet file in FOLDER.
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -154,13 +155,30 @@ double BarePass(const std::filesystem::path& path) {
     return sum;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// Elapsed time, and the processor time of this program: on a machine that
+// others share, the processor time is what the work itself costs.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+    double Wall() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double Cpu() const { return static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
+
+struct Best {
+    double wall = 1e300;
+    double cpu = 1e300;
+    void Take(const Stopwatch& watch) {
+        double cpuNow = watch.Cpu();
+        wall = std::min(wall, watch.Wall());
+        cpu = std::min(cpu, cpuNow);
+    }
+};
 
 struct Timing {
-    double convert = 1e300;
-    double bare = 1e300;
+    Best convert;
+    Best bare;
     int feilNr = 0;
 };
 
@@ -171,20 +189,22 @@ Timing Measure(Program& program, const std::filesystem::path& pcf, const std::fi
     Timing timing;
     volatile double sink = 0;
     for (int i = 0; i < rounds; ++i) {
-        auto start = std::chrono::steady_clock::now();
+        Stopwatch convert;
         program.pcf.ConvertPcf(pcf.string(), ppv.string());
-        timing.convert = std::min(timing.convert, Seconds(start));
+        timing.convert.Take(convert);
         timing.feilNr = program.textfil.FeilNr;
-        start = std::chrono::steady_clock::now();
+        Stopwatch bare;
         sink = sink + BarePass(pcf);
-        timing.bare = std::min(timing.bare, Seconds(start));
+        timing.bare.Take(bare);
     }
     return timing;
 }
 
 void PrintTiming(const Timing& timing) {
-    std::printf("convert: %.4f s\nbare pass: %.4f s\nratio: %.2f\n", timing.convert, timing.bare,
-                timing.convert / timing.bare);
+    std::printf("convert: %.4f s (processor %.4f s)\nbare pass: %.4f s (processor %.4f s)\n",
+                timing.convert.wall, timing.convert.cpu, timing.bare.wall, timing.bare.cpu);
+    std::printf("ratio: %.2f (processor %.2f)\n", timing.convert.wall / timing.bare.wall,
+                timing.convert.cpu / timing.bare.cpu);
 }
 
 struct Services {
@@ -232,7 +252,7 @@ int ConvertFiles(const std::filesystem::path& out, const std::string& decimals,
 
 int main(int argc, char** argv) {
     int components = 100000;
-    int rounds = 5;
+    int rounds = 9;
     std::optional<std::filesystem::path> keep;
     std::optional<std::filesystem::path> filesOut;
     std::string decimals = "1";
@@ -268,7 +288,7 @@ int main(int argc, char** argv) {
     std::printf("components: %d (%.1f MB)\nFeilNr: %d\nrounds: %d (best of each)\n", components,
                 std::filesystem::file_size(pcf) / 1e6, timing.feilNr, rounds);
     PrintTiming(timing);
-    std::printf("per component: %.3f us\n", timing.convert * 1e6 / components);
+    std::printf("per component: %.3f us\n", timing.convert.wall * 1e6 / components);
     if (keep) {
         std::filesystem::create_directories(*keep);
         std::filesystem::copy_file(pcf, *keep / "bench.pcf",
