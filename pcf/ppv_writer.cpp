@@ -46,6 +46,16 @@ namespace {
 
 constexpr int kAnnouncedRows = 100;
 
+// A header line holds one line: a line break or another control character of
+// a file name (or of a word of the PCF) is written as "?", so that the file
+// reads line by line as it was written.
+std::string OneLine(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+            ch = '?';
+    return text;
+}
+
 }  // namespace
 
 PpvWriter::PpvWriter(TextFileLayer& textfil) : textfil_(textfil) {}
@@ -110,12 +120,12 @@ std::string PpvWriter::HeaderLines() {
     const PpvHeader& h = *header_;
     const std::string lines[] = {
         "Vimo Preview 1.5",                 // 1: file identifier
-        h.source,                           // 2
-        h.spec,                             // 3
+        OneLine(h.source),                  // 2
+        OneLine(h.spec),                    // 3
         "PARTS",                            // 4
         "Prosjekt",                         // 5
         "SFI",                              // 6
-        h.pipeName,                         // 7
+        OneLine(h.pipeName),                // 7
         "1",                                // 8: DIN 2605
         "1",                                // 9: part-building view
         "NO BENDER SELECTED",               // 10
