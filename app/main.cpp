@@ -45,6 +45,9 @@ const char* const kUsage =
     "Configuration: $APPDATA/Solvanta/etc/solvanta.ini (APPDATA defaults to\n"
     "$XDG_DATA_HOME, then ~/.local/share), or solvanta.ini in the working folder.\n";
 
+// The exit status of a "-print" run whose sheet was not printed.
+constexpr int kExitNotPrinted = 1;
+
 int signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -111,8 +114,9 @@ int main(int argc, char** argv) {
     Dialogs& dialogs = headless ? static_cast<Dialogs&>(unattendedDialogs) : desktopDialogs;
 
     Program program(PlatformServices{clock, dialogs, host, shell, printer});
+    // Nobody sees an unattended box: it is one line of the log, and of standard error.
     unattendedDialogs.report = [&program](const std::string& line) {
-        program.textfil.WriteLog(line);
+        program.textfil.LogBox(line);
         std::cerr << line << std::endl;
     };
     printer.SetPdfFolderProvider([&program] { return program.reg.solvantapath("export\\pdf"); });
@@ -134,21 +138,27 @@ int main(int argc, char** argv) {
     if (exportMode) {
         std::string error;
         code = ExportSheet(program, args[0], args[2], error);
+        if (!program.preview->CommandLineWarning.empty())
+            std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
         if (code != 0 && !error.empty())
             std::cerr << "vimoprn: " << error << std::endl;
         program.End();
         return code;
     }
+    if (!program.preview->CommandLineWarning.empty())
+        std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
     if (program.preview->CommandLinePrint) {
-        program.preview->RunCommandLinePrint();
+        std::string why;
+        const bool printed = program.preview->RunCommandLinePrint(why);
+        if (!printed)
+            std::cerr << "vimoprn: not printed: " << why << std::endl;
         program.End();
-        return 0;
+        return printed ? 0 : kExitNotPrinted;
     }
 
     SpoolerWindow window(program);
     desktopDialogs.parent = &window;
     program.melding.ApplicationHandle = static_cast<long long>(window.winId());
-    program.onExitRequest = [](int exitCode) { QCoreApplication::exit(exitCode); };
 
     // A stop request (service manager, Ctrl+C) closes the window as its close
     // box would; it is handled by the event loop, so a running cycle ends first.
@@ -175,5 +185,5 @@ int main(int argc, char** argv) {
     window.show();
     int rc = app.exec();
     program.End();
-    return program.ExitRequested() ? program.ExitCode() : rc;
+    return rc;
 }

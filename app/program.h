@@ -17,6 +17,7 @@ class HostInfo;
 class Shell;
 class Printer;
 class TForm2;
+struct SpoolerServices;
 class TPreviewForm;
 class TOppsettForm;
 class TBendForm;
@@ -76,15 +77,25 @@ class Program {
     // The end steps: configuration file written back, closing summary, log file.
     void End();
 
-    // Asks the program to stop with this exit code as soon as the current
-    // event returns (a conversion failure in a spool cycle).
-    void RequestExit(int code);
-    bool ExitRequested() const { return exitRequested_; }
-    int ExitCode() const { return exitCode_; }
-    // Called by RequestExit; the GUI layer ends its loop here.
-    std::function<void(int)> onExitRequest;
+    // What the spooler window works with, from this program.
+    SpoolerServices ServicesForSpooler();
 
   private:
-    bool exitRequested_ = false;
-    int exitCode_ = 0;
+    // The start steps, in the order Start calls them.
+    void StartLog();
+    void ReadCommandLine();
+    void FindIniFile();
+    void StampIniFile();
+    void RegisterIniFolder();
+    void CreateFolderTreeOnFirstRun();
+    void SetLogFromSettings();
+    void LoadLog();
+    void CleanTemporaryFiles();
+    void LookUpLogFolder();
+    void SetVerboseFromSettings();
+    void LogStartLines();
+
+    // What the start steps hand on to later ones.
+    bool install_ = false;
+    bool iniExisted_ = false;
 };

@@ -80,7 +80,7 @@ class BenchClock : public Clock {
 
 class BenchDialogs : public Dialogs {
   public:
-    void MessageBox(const std::string& title, const std::string& text) override {
+    void ShowMessageBox(const std::string& title, const std::string& text) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     }
     std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
@@ -130,7 +130,8 @@ class BenchPrinter : public Printer {
     Canvas& PageCanvas() override { std::abort(); }  // nothing is printed here
     bool EndDoc() override { return false; }
     bool Printing() override { return false; }
-    bool LastJobFailed() override { return false; }
+    PrintJobStatus FollowLastJob() override { return PrintJobStatus::Printed; }
+    int LastJobNumber() const override { return 0; }
     std::string LastError() const override { return {}; }
 };
 

@@ -55,13 +55,23 @@ void QvReg::IniWriteBool(const std::string& key, bool value) {
 }
 
 void QvReg::OpenUserIni() {
-    ini_->UpdateFile();
+    UpdateIniFile();
     ini_ = std::make_unique<IniFile>(IniFolder + UserName() + ".INI");
 }
 
 void QvReg::OpenMainIni() {
-    ini_->UpdateFile();
+    UpdateIniFile();
     ini_ = std::make_unique<IniFile>(IniPath);
+}
+
+bool QvReg::UpdateIniFile() {
+    const bool written = ini_->UpdateFile();
+    const FileReplacement& write = ini_->LastWrite();
+    // The file is written at every folder look-up: one line per file is enough.
+    if (written && write.inPlace && rewrittenInPlace_.count(write.target) == 0 &&
+        program_.textfil.WriteLog("HINT: " + write.target + " rewritten in place") == 0)
+        rewrittenInPlace_.insert(write.target);
+    return written;
 }
 
 std::string QvReg::UserName() {

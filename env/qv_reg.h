@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 
 #include "env/qv_reg_ini.h"
@@ -36,6 +37,9 @@ class QvReg {
     void IniWriteBool(const std::string& key, bool value);
     void OpenUserIni();
     void OpenMainIni();
+    // Writes IniFile to disk (UpdateFile); false when that failed or was
+    // refused. A file rewritten in place is named once in the log.
+    bool UpdateIniFile();
 
     std::string UserName();
     std::string LogonUserName();
@@ -49,6 +53,8 @@ class QvReg {
     void CreateFolderTree();
     std::string LogFolderPath();
     std::string BinFolderPath();
+    // Empties a folder, keeping the folder. Never a short path (a root), and
+    // never the print system's spool folder, one inside it or one holding it.
     void DeleteFolder(const std::string& path);
     void DeleteTemporaryFiles(bool includeSystem);
     std::string ChooseFolder(const std::string& initial);
@@ -61,10 +67,14 @@ class QvReg {
     void LogLogin();
 
   private:
+    bool BelongsToPrintSystem(const std::string& folder);
+    void LeavePrintSystemAlone(const std::string& folder);
+
     Program& program_;
     std::unique_ptr<IniFile> ini_;
     std::string userNameCache_;
     bool userNameAsked_ = false;
+    std::set<std::string> rewrittenInPlace_;
 };
 
 // Joins a folder text and a file name, inserting "/" when the folder text does

@@ -8,6 +8,7 @@
 #include "env/cp1252.h"
 #include "env/qv_reg.h"
 #include "platform/dialogs.h"
+#include "platform/file_access.h"
 #include "platform/hostinfo.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +50,14 @@ std::string NameAsPath(const std::string& name) {
     return p;
 }
 
-bool IsFolder(const std::string& path) {
+// Creates a folder with all missing parents; a failure is logged the way a
+// failed one-level creation is.
+void CreateFolders(TextFileLayer& log, const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
+    fs::create_directories(path, ec);
+    if (ec)
+        log.WriteLog("FEIL: [mkdirsafe:" + std::to_string(ec.value()) +
+                     "] kan ikke opprette mappen " + path);
 }
 
 }  // namespace
@@ -85,13 +91,12 @@ std::string QvReg::solvantapath(const std::string& name) {
         path = base + NameAsPath(name) + "/";
     if (!IsFolder(path) && name != "bin" && path.find(base) != std::string::npos) {
         program_.textfil.WriteLog("qv_reg.solvantapath(" + name + "): Lager mappen " + path);
-        std::error_code ec;
-        fs::create_directories(path, ec);
+        CreateFolders(program_.textfil, path);
     }
     if (path.back() != '/')
         path += '/';
     SetFolder(name, path);
-    ini_->UpdateFile();
+    UpdateIniFile();
     return path;
 }
 
@@ -108,9 +113,8 @@ void QvReg::CreateFolderTree() {
     fs::path doc = fs::path(BinFolderPath() + "../doc").lexically_normal();
     SetFolder("doc", doc.string());
     std::string base = BaseFolder();
-    std::error_code ec;
     if (!IsFolder(base))
-        fs::create_directories(base, ec);
+        CreateFolders(program_.textfil, base);
     for (const char* name : kTree) {
         mkdirsafe(base + NameAsPath(name));
         SetFolder(name, base + NameAsPath(name));
@@ -124,13 +128,13 @@ std::string QvReg::BinFolderPath() {
 }
 
 std::string QvReg::LogFolderPath() {
-    std::string path = solvantapath("log");
-    if (!IsFolder(path)) {
-        SetFolder("log", BaseFolder() + "log/");
-        std::error_code ec;
-        fs::create_directories(solvantapath("log"), ec);
-    }
-    return solvantapath("log");
+    const std::string path = solvantapath("log");
+    const std::string inTree = BaseFolder() + "log/";
+    // The tree's own log folder has just been tried, and a failure logged.
+    if (IsFolder(path) || path == inTree)
+        return path;
+    SetFolder("log", inTree);
+    return solvantapath("log");  // creates it: it lies in the tree
 }
 
 namespace {
@@ -144,6 +148,11 @@ void EmptyFolder(TextFileLayer& log, const std::string& folder, bool isRoot) {
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         entries.push_back(*it);
+    if (ec) {
+        // A folder that cannot be listed cannot be emptied; it is left as it is.
+        log.WriteLog("FEIL: kan ikke slette mappen " + folder);
+        return;
+    }
     for (const auto& entry : entries) {
         std::string name = entry.path().filename().string();
         fs::file_status st = fs::symlink_status(entry.path(), ec);
@@ -173,7 +182,38 @@ void QvReg::DeleteFolder(const std::string& path) {
     // A guard against emptying a file-system root or a folder just below it.
     if (Utf8Length(folder) < 7 || !IsFolder(folder))
         return;
+    if (BelongsToPrintSystem(folder)) {
+        LeavePrintSystemAlone(folder);
+        return;
+    }
     EmptyFolder(program_.textfil, folder, true);
+}
+
+namespace {
+
+// The folder as the file system knows it, ending in "/", for comparing.
+std::string ComparableFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(folder, ec);
+    if (ec)
+        real = fs::path(folder).lexically_normal();
+    return FolderWithSlash(real.string());
+}
+
+}  // namespace
+
+bool QvReg::BelongsToPrintSystem(const std::string& folder) {
+    const std::string printSystem = PrinterSpoolFolder();
+    if (printSystem.empty())
+        return false;
+    const std::string a = ComparableFolder(folder);
+    const std::string b = ComparableFolder(printSystem);
+    // The same folder, one inside it, or one that holds it.
+    return a.compare(0, b.size(), b) == 0 || b.compare(0, a.size(), a) == 0;
+}
+
+void QvReg::LeavePrintSystemAlone(const std::string& folder) {
+    program_.textfil.WriteLog("HINT: " + folder + " belongs to the print system; left alone");
 }
 
 void QvReg::DeleteTemporaryFiles(bool includeSystem) {
@@ -189,11 +229,10 @@ void QvReg::DeleteTemporaryFiles(bool includeSystem) {
         DeleteFolder(p);
         DeleteFolder(program_.host.Env("WINDIR") + "/temp/");
     }
+    // The print system's spool folder holds the documents of queued jobs.
     p = PrinterSpoolFolder();
-    if (Utf8Upper(p).find("SPOOL") != std::string::npos) {
-        program_.textfil.WriteLog("Sletter skriverkøer");
-        DeleteFolder(p);
-    }
+    if (!p.empty())
+        LeavePrintSystemAlone(p);
 }
 
 std::string QvReg::ChooseFolder(const std::string& initial) {

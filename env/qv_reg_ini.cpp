@@ -1,8 +1,8 @@
 #include "env/qv_reg_ini.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -28,9 +28,14 @@ std::string Trim(const std::string& s) {
 void IniFile::Open(const std::string& path) {
     path_ = path;
     sections_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    unread_ = false;
+    if (KindOfPath(path) == PathKind::Missing)
         return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        unread_ = true;
+        return;
+    }
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string text = Cp1252ToUtf8(buffer.str());
@@ -172,34 +177,18 @@ std::vector<std::string> IniFile::SectionKeys(const std::string& section) const 
     return keys;
 }
 
-bool IniFile::UpdateFile() const {
-    if (path_.empty())
+bool IniFile::UpdateFile() {
+    lastWrite_ = {};
+    if (path_.empty() || unread_) {
+        lastWrite_.error = path_.empty() ? ENOENT : EACCES;
         return false;
+    }
     std::string text;
     for (const auto& s : sections_) {
         text += "[" + s.name + "]\r\n";
         for (const auto& e : s.entries) text += e.key + "=" + e.value + "\r\n";
         text += "\r\n";
     }
-    std::string bytes = Utf8ToCp1252(text);
-    // Written to a new file first and renamed, so that a stop half-way never
-    // leaves a truncated configuration file behind.
-    auto writeTo = [&bytes](const std::string& target) {
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        return static_cast<bool>(out);
-    };
-    std::string tmp = path_ + ".tmp";
-    if (writeTo(tmp)) {
-        if (std::rename(tmp.c_str(), path_.c_str()) == 0)
-            return true;
-        std::remove(tmp.c_str());
-    } else {
-        std::remove(tmp.c_str());
-    }
-    // A folder that takes no new files may still hold a writable file.
-    return writeTo(path_);
+    lastWrite_ = ReplaceFileContent(path_, Utf8ToCp1252(text));
+    return lastWrite_.error == 0;
 }

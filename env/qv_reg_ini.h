@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
+
 // The in-memory INI object on one configuration file. Sections and keys compare
 // without regard to case; the whole file is read when the object is opened and
 // written back by UpdateFile. The file is Windows-1252 on disk.
@@ -28,8 +30,11 @@ class IniFile {
     bool ValueExists(const std::string& section, const std::string& key) const;
     std::vector<std::string> SectionKeys(const std::string& section) const;
 
-    // Writes the whole content to the file; false when that failed.
-    bool UpdateFile() const;
+    // Writes the whole content to the file, keeping the file's links, mode and
+    // owner; false when that failed or was refused (a file without a write
+    // bit, or one that was there but could not be read). LastWrite tells more.
+    bool UpdateFile();
+    const FileReplacement& LastWrite() const { return lastWrite_; }
 
     // Parses an integer the way ReadInteger does; false when it is not one.
     static bool ParseInteger(const std::string& text, int& value);
@@ -47,4 +52,8 @@ class IniFile {
 
     std::string path_;
     std::vector<Section> sections_;
+    // The file was there but could not be read: writing it back would put the
+    // empty memory in place of the operator's settings.
+    bool unread_ = false;
+    FileReplacement lastWrite_;
 };

@@ -1,6 +1,6 @@
 #include "env/textfil.h"
 
-#include <sys/stat.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ std::string TrimSpaces(const std::string& s) {
         return {};
     std::size_t b = s.find_last_not_of(' ');
     return s.substr(a, b - a + 1);
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -58,7 +54,23 @@ int TextFileLayer::Fail(int error) {
 }
 
 void TextFileLayer::ErrorBox(const std::string& text) {
+    boxCounted_ = true;
     dialogs_.MessageBox("FEIL", text);
+    boxCounted_ = false;
+}
+
+void TextFileLayer::FailWithBox(int error, const std::string& text) {
+    Fail(error);
+    ErrorBox(text);
+}
+
+void TextFileLayer::LogBox(const std::string& line) {
+    if (!boxCounted_) {
+        WriteLog(line);
+        return;
+    }
+    if (LogActive)
+        LogList.push_back(clock_.DateTimeText() + " " + line);
 }
 
 static int OpenWith(TextFile& file, const std::string& path, const char* mode, bool mustExist) {
@@ -68,13 +80,16 @@ static int OpenWith(TextFile& file, const std::string& path, const char* mode, b
     }
     file.path = path;
     file.pendingError = 0;
+    file.writeError = 0;
     file.writing = mode[0] != 'r';
     if (path.empty())
         return ENOENT;
-    if (IsDirectory(path))
+    if (IsFolder(path))
         return EISDIR;
     if (mustExist && ::access(path.c_str(), F_OK) != 0)
         return errno ? errno : ENOENT;
+    if (file.writing && !MayOpenForWriting(path))
+        return EACCES;
     errno = 0;
     file.handle = std::fopen(path.c_str(), mode);
     if (!file.handle)
@@ -115,16 +130,21 @@ int TextFileLayer::CloseTextFile(TextFile& file) {
         if (error == 0)
             error = EBADF;
     } else {
-        if (std::fclose(file.handle) != 0 && error == 0)
+        // After a failed write the buffer was dropped: a failing close then
+        // says the same again, and is not a failure of its own.
+        if (std::fclose(file.handle) != 0 && error == 0 && file.writeError == 0)
             error = errno ? errno : EIO;
         file.handle = nullptr;
     }
     file.pendingError = 0;
-    FeilNr = error;
     if (error != 0) {
-        Fail(error);
+        file.writeError = 0;
+        FeilNr = Fail(error);
         ErrorBox("Feil under lukking av fil");
+        return FeilNr;
     }
+    FeilNr = file.writeError;
+    file.writeError = 0;
     return FeilNr;
 }
 
@@ -136,20 +156,25 @@ void TextFileLayer::CloseQuietly(TextFile& file) {
 }
 
 int TextFileLayer::WriteTextLine(TextFile& file, const std::string& text) {
+    if (file.writeError != 0)
+        return FeilNr = file.writeError;
     int error = 0;
     if (!file.handle || !file.writing) {
         error = EBADF;
     } else {
         std::string bytes = Utf8ToCp1252(text);
         bytes += "\r\n";
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file.handle) != bytes.size())
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file.handle) != bytes.size()) {
             error = errno ? errno : EIO;
+            // What did not reach the disk is dropped, so that the closing does
+            // not try it again and later lines cannot land behind a gap.
+            __fpurge(file.handle);
+            file.writeError = error;
+        }
     }
-    if (error != 0) {
-        if (file.pendingError == 0)
-            file.pendingError = error;
+    if (error != 0)
         return Fail(error);
-    }
     FeilNr = 0;
     return 0;
 }
@@ -207,16 +232,19 @@ bool TextFileLayer::Eof(TextFile& file) {
 
 int TextFileLayer::AppendLineToFile(const std::string& path, const std::string& text) {
     TextFile file;
-    if (std::filesystem::exists(path))
-        OpenForAppend(file, path);
-    else
+    if (KindOfPath(path) == PathKind::Missing)
         OpenForRewrite(file, path);
-    if (file.IsOpen())
-        WriteTextLine(file, text);
+    else
+        OpenForAppend(file, path);  // it reports why a path it cannot see fails
+    // Each step reports its own failure: a file that cannot be opened also
+    // fails its write and its closing.
+    WriteTextLine(file, text);
     return CloseTextFile(file);
 }
 
 int TextFileLayer::WriteLog(const std::string& text) {
+    if (LogWatcher)
+        LogWatcher(text);
     if (!LogActive)
         return -1;
     LogList.push_back(clock_.DateTimeText() + " " + text);
@@ -245,11 +273,15 @@ void TextFileLayer::KeepWrittenLogLine(const std::string& line) {
 }
 
 void TextFileLayer::LoadLogFile() {
-    if (logFile_.empty() || !std::filesystem::is_regular_file(logFile_))
+    logFileUnread_ = false;
+    if (logFile_.empty() || KindOfPath(logFile_) == PathKind::Missing)
         return;
+    // A log file that is there but cannot be read is reported now, at start.
     TextFile file;
-    if (OpenForReading(file, logFile_) != 0)
+    if (OpenForReading(file, logFile_) != 0) {
+        logFileUnread_ = true;
         return;
+    }
     LogList.clear();
     std::string line;
     while (ReadRawLine(file, line)) LogList.push_back(line);
@@ -259,14 +291,29 @@ void TextFileLayer::LoadLogFile() {
 void TextFileLayer::WriteLogFile() {
     if (logFile_.empty())
         return;
+    const PathKind kind = KindOfPath(logFile_);
     // A run that never logged leaves no empty log file behind.
-    if (LogList.empty() && !std::filesystem::exists(logFile_))
+    if (LogList.empty() && kind != PathKind::File)
         return;
     std::error_code ec;
     std::filesystem::create_directories(logFolder_, ec);
-    TextFile file;
-    if (OpenForRewrite(file, logFile_) != 0)
+    if (logFileUnread_ && kind == PathKind::File) {
+        TextFile file;
+        if (OpenForAppend(file, logFile_) != 0)
+            return;
+        for (const auto& line : LogList) WriteTextLine(file, line);
+        CloseTextFile(file);
         return;
-    for (const auto& line : LogList) WriteTextLine(file, line);
-    CloseTextFile(file);
+    }
+    // The whole log replaces the old one at once: a full disk leaves the old
+    // log whole instead of an emptied file.
+    std::string bytes;
+    for (const auto& line : LogList) bytes += Utf8ToCp1252(line) + "\r\n";
+    const FileReplacement written = ReplaceFileContent(logFile_, bytes);
+    FeilNr = written.error;
+    if (written.error != 0) {
+        Fail(written.error);
+        ErrorBox("Feil under oppretting av ny fil: " + logFile_ + "  (" +
+                 std::to_string(written.error) + ")");
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ struct TextFile {
     std::FILE* handle = nullptr;
     std::string path;
     bool writing = false;
-    // A failed read or write on this file that no operation has reported yet;
-    // the closing reports it.
+    // A failed read on this file that no operation has reported yet; the
+    // closing reports it.
     int pendingError = 0;
+    // The failure of a write that was reported; the file takes no further
+    // line, so that nothing lands behind the gap it left.
+    int writeError = 0;
     bool IsOpen() const { return handle != nullptr; }
 };
 
@@ -36,16 +40,25 @@ class TextFileLayer {
     std::vector<std::string> LogList;
     bool LogActive = false;
     bool LogVerbose = false;
+    // Sees every text given to WriteLog, also with the log off (the spool
+    // cycle passes a job's warnings on to its own log).
+    std::function<void(const std::string&)> LogWatcher;
 
     // Fixes the log folder (ending in "/") and the log file at start.
     void Start(const std::string& logFolder, const std::string& programName);
     const std::string& LogFolder() const { return logFolder_; }
     const std::string& LogFile() const { return logFile_; }
 
+    // The opening for writing refuses (13) a file without a write bit, and a new
+    // file in a folder without one, also for the superuser.
     int OpenForReading(TextFile& file, const std::string& path);
     int OpenForAppend(TextFile& file, const std::string& path);
     int OpenForRewrite(TextFile& file, const std::string& path);
+    // A failure of the closing itself shows its box and counts. The closing of
+    // a file whose write failed passes that failure on in FeilNr, once
+    // reported and counted by the write.
     int CloseTextFile(TextFile& file);
+    // A failure counts once: further lines to the same file return it again.
     int WriteTextLine(TextFile& file, const std::string& text);
     // Reads one line, then removes leading and trailing blanks. A failure shows
     // "Lesefeil i tekstfil " and logs it; the part read is returned.
@@ -60,12 +73,20 @@ class TextFileLayer {
     // 0 when logged, -1 when the log is off.
     int WriteLog(const std::string& text);
     void ClearLog();
+    // The log line of a box that nobody sees (an unattended run). A box of a
+    // failure that this layer has counted already is not counted again.
+    void LogBox(const std::string& line);
+    // A failure with its error box, counted once: a read error found late.
+    void FailWithBox(int error, const std::string& text);
     // Adds a line that other code wrote to the log file, so that the write-back
     // at the end keeps it; it is not counted.
     void KeepWrittenLogLine(const std::string& line);
     // Start: replace LogList by the log file's lines when the file exists.
     void LoadLogFile();
-    // End: write LogList to the log file, replacing its content.
+    // End: write LogList to the log file, replacing it whole (a failure shows
+    // the box of a failed rewrite and leaves the old file). A log file that
+    // was there but could not be loaded keeps its lines: the run's lines are
+    // added at its end.
     void WriteLogFile();
 
   private:
@@ -74,8 +95,10 @@ class TextFileLayer {
 
     Clock& clock_;
     Dialogs& dialogs_;
+    bool boxCounted_ = false;  // the box being shown is of a counted failure
     std::string logFolder_;
     std::string logFile_;
+    bool logFileUnread_ = false;
 };
 
 // "Start" of the severity words that count in the closing summary.

@@ -7,9 +7,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
+#include <algorithm>
 
 #include "preview/bender.h"
 
@@ -24,6 +28,56 @@ constexpr int kRowHeight = 18;
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// A label for the catalogue's texts, which are shown as they are written:
+// "<b>" in a remark is no markup.
+QLabel* PlainLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The width the grid's columns have beside its scroll bar on the "&Tabell"
+// page, which fills the dialog's width less the page's frame.
+int GridRoom(const QTableWidget& grid) {
+    constexpr int kPageFrame = 8;
+    return kClientWidth - kPageFrame - 2 * grid.frameWidth() -
+           grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+}
+
+// The width a cell needs to show this text whole, as the grid's style lays
+// it out, and the grid line beside it.
+int CellWidthFor(const QTableWidget& grid, const QString& text) {
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    option.font = grid.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    const int gridLine = grid.showGrid() ? 1 : 0;
+    return grid.style()
+               ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &grid)
+               .width() +
+           gridLine;
+}
+
+// Widens the grid's columns where their captions would be cut off, and takes
+// the width from the last column ("tekst") so that the grid still fits the
+// page it stands on.
+void FitCaptions(QTableWidget& grid, int available) {
+    const auto& captions = TBendForm::GridCaptions();
+    const auto& widths = TBendForm::GridColumnWidths();
+    int total = 0;
+    for (int c = 0; c < TBendForm::kGridColumns; ++c) {
+        grid.setColumnWidth(c, std::max(widths[c], CellWidthFor(grid, captions[c])));
+        total += grid.columnWidth(c);
+    }
+    const int last = TBendForm::kGridColumns - 1;
+    if (total > available)
+        grid.setColumnWidth(last, std::max(grid.columnWidth(last) - (total - available),
+                                           CellWidthFor(grid, captions[last])));
 }
 
 }  // namespace
@@ -110,20 +164,16 @@ BendDialog::BendDialog(TBendForm& form, QWidget* parent) : QDialog(parent), form
 
     auto* info = new QWidget;
     info->setObjectName("TabSheet1");
-    longname_ = new QLabel(info);
-    longname_->setObjectName("longname");
+    longname_ = PlainLabel(info, "longname");
     QFont boldInfo = longname_->font();
     boldInfo.setBold(true);
     longname_->setFont(boldInfo);
     longname_->setGeometry(8, 6, 360, 17);
-    location_ = new QLabel(info);
-    location_->setObjectName("location");
+    location_ = PlainLabel(info, "location");
     location_->setGeometry(8, 26, 360, 17);
-    dims_ = new QLabel(info);
-    dims_->setObjectName("dims");
+    dims_ = PlainLabel(info, "dims");
     dims_->setGeometry(8, 46, 360, 17);
-    remark_ = new QLabel(info);
-    remark_->setObjectName("remark");
+    remark_ = PlainLabel(info, "remark");
     remark_->setWordWrap(true);
     remark_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     remark_->setFont(QFont(QStringLiteral("Times New Roman"), 10));
@@ -141,10 +191,9 @@ BendDialog::BendDialog(TBendForm& form, QWidget* parent) : QDialog(parent), form
     grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const auto& widths = TBendForm::GridColumnWidths();
-    for (int c = 0; c < TBendForm::kGridColumns; ++c) grid_->setColumnWidth(c, widths[c]);
     for (int r = 0; r < form_.GridRowCount(); ++r) grid_->setRowHeight(r, kRowHeight);
     pages_->addTab(grid_, QStringLiteral("&Tabell"));
+    FitCaptions(*grid_, GridRoom(*grid_));
 
     connect(benderList_, &QComboBox::currentIndexChanged, this, &BendDialog::ListChanged);
     connect(okButton_, &QPushButton::clicked, this, &BendDialog::OkClicked);

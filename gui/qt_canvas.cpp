@@ -12,6 +12,12 @@
 
 namespace {
 
+// Dashes are set on paper: 0.76 mm on and 0.25 mm off, the pattern a 1-pixel
+// dashed pen gives on a 600 dots per inch printer (18 pixels on, 6 off), the
+// same in millimetres at every resolution.
+constexpr double kDashInch = 18.0 / 600;
+constexpr double kGapInch = 6.0 / 600;
+
 QColor ToQColor(Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
@@ -79,9 +85,15 @@ void QtCanvas::ApplyPenAndBrush(bool fill) {
     QPen p(ToQColor(pen.color));
     // Width 0 is Qt's cosmetic pen: the thinnest line the device draws.
     p.setWidth(std::max(0, pen.width));
-    p.setStyle(pen.dashed ? Qt::DashLine : Qt::SolidLine);
     p.setCapStyle(Qt::RoundCap);
     p.setJoinStyle(Qt::RoundJoin);
+    if (pen.dashed) {
+        // Qt counts a dash pattern in pen widths (a width of 0 counts as 1).
+        const double unit = std::max(1, pen.width);
+        p.setDashPattern({kDashInch * dpi_ / unit, kGapInch * dpi_ / unit});
+        // Round caps would lengthen every dash into its gaps.
+        p.setCapStyle(Qt::FlatCap);
+    }
     painter_.setPen(p);
     painter_.setBrush(fill ? QBrush(ToQColor(brush)) : QBrush(Qt::NoBrush));
 }
@@ -159,7 +171,10 @@ int QtCanvas::TextWidth(const std::string& text) {
     return static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(text))));
 }
 
-int QtCanvas::TextHeight(const std::string&) {
+int QtCanvas::TextHeight(const std::string& text) {
+    // An empty text has no box: a position marker without a number has width 0.
+    if (text.empty())
+        return 0;
     QFontMetricsF metrics(CurrentFont(), painter_.device());
     return static_cast<int>(std::lround(metrics.height()));
 }

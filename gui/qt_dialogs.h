@@ -9,7 +9,7 @@ class QtDialogs : public Dialogs {
     // Parent of the dialogs (the main window once it exists).
     QWidget* parent = nullptr;
 
-    void MessageBox(const std::string& title, const std::string& text) override;
+    void ShowMessageBox(const std::string& title, const std::string& text) override;
     std::optional<std::string> ChooseFolder(const std::string& title,
                                             const std::string& initial) override;
     void Beep() override;

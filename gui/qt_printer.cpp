@@ -1,6 +1,7 @@
 #include "gui/qt_printer.h"
 
 #include <cups/cups.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -27,8 +30,9 @@ bool IsActiveJobState(int state) {
            state == IPP_JSTATE_PROCESSING || state == IPP_JSTATE_STOPPED;
 }
 
-bool IsFailedJobState(int state) {
-    return state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
+// Not printing yet: a stopped queue holds such a job for as long as it is stopped.
+bool IsWaitingJobState(int state) {
+    return state == IPP_JSTATE_PENDING || state == IPP_JSTATE_HELD || state == IPP_JSTATE_STOPPED;
 }
 
 std::string SafeStem(const std::string& title) {
@@ -40,6 +44,38 @@ std::string SafeStem(const std::string& title) {
 }
 
 }  // namespace
+
+// The PDF writer's output on a file descriptor. Unlike a buffered file it
+// keeps the first failed write, so that a page cut short by a full disk is
+// never taken for a complete one.
+class QtPrinter::PdfSink : public QIODevice {
+  public:
+    explicit PdfSink(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    int Failure() const { return failure_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failure_ != 0)
+            return -1;
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failure_ = n < 0 ? errno : EIO;
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+  private:
+    int fd_;
+    int failure_ = 0;
+};
 
 QtPrinter::QtPrinter() {
     for (const QString& name : QPrinterInfo::availablePrinterNames())
@@ -130,7 +166,8 @@ void QtPrinter::CloseDocument() {
         painter_->end();
     painter_.reset();
     writer_.reset();
-    tempFile_.reset();
+    file_.reset();
+    output_.Discard();
 }
 
 bool QtPrinter::BeginDoc(const std::string& title) {
@@ -138,16 +175,28 @@ bool QtPrinter::BeginDoc(const std::string& title) {
     jobId_ = 0;
     failed_ = false;
     lastError_.clear();
+    lastPdfFile_.clear();
     title_ = title;
     jobQueue_ = CurrentIsPdfFile() ? std::string() : queues_[index_];
 
-    tempFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/vimoprn-XXXXXX.pdf");
-    if (!tempFile_->open())
-        return Fail("kan ikke lage midlertidig fil");
-    tempFile_->close();
+    // The "PDF file" printer writes in its own folder, with the file mode any
+    // file of the user gets; a queue's document is private until handed over.
+    std::string error;
+    if (jobQueue_.empty()) {
+        const std::string folder = pdfFolder_ ? pdfFolder_() : std::string();
+        if (folder.empty())
+            return Fail("ingen mappe for PDF-filer");
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (!output_.Create(folder, SafeStem(title) + ".pdf", 0666, error))
+            return Fail(error);
+    } else if (!output_.Create(QDir::tempPath().toStdString(), "vimoprn.pdf", 0600, error)) {
+        return Fail(error);
+    }
+    file_ = std::make_unique<PdfSink>(output_.Descriptor());
 
     PageSetup setup = CurrentPageSetup();
-    writer_ = std::make_unique<QPdfWriter>(tempFile_->fileName());
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(setup.resolution);
     writer_->setPageLayout(setup.layout);
     writer_->setTitle(ToQString(title));
@@ -175,48 +224,71 @@ std::string QtPrinter::FreePdfPath(const std::string& folder, const std::string&
     std::string path = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     std::error_code ec;
     std::string candidate = path + stem + ".pdf";
-    for (int n = 1; std::filesystem::exists(candidate, ec); ++n)
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
         candidate = path + stem + "-" + std::to_string(n) + ".pdf";
     return candidate;
+}
+
+bool QtPrinter::FinishPdf(std::string& error) {
+    canvas_.reset();
+    const bool drawn = painter_->end();
+    painter_.reset();
+    writer_.reset();  // the writer puts the end of the PDF out when it goes
+    const int failure = file_->Failure();
+    file_.reset();
+    if (!drawn || failure != 0) {
+        error = "kan ikke skrive PDF-filen " + output_.TempPath() +
+                (failure != 0 ? std::string(": ") + std::strerror(failure) : std::string());
+        output_.Discard();
+        return false;
+    }
+    return output_.Close(error);
 }
 
 bool QtPrinter::EndDoc() {
     if (!painter_)
         return Fail(lastError_.empty() ? "ingen utskrift er startet" : lastError_);
-    canvas_.reset();
-    painter_->end();
-    painter_.reset();
-    writer_.reset();  // the PDF is complete once the writer is gone
-    const std::string temp = tempFile_->fileName().toStdString();
+    std::string error;
+    if (!FinishPdf(error))
+        return Fail(error);
+    return jobQueue_.empty() ? PlacePdfFile() : SubmitToQueue();
+}
 
-    if (jobQueue_.empty()) {
-        std::string folder = pdfFolder_ ? pdfFolder_() : std::string();
-        if (folder.empty())
-            return Fail("ingen mappe for PDF-filer");
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        // QFile::copy never replaces a file, so a name taken meanwhile is skipped.
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            std::string target = FreePdfPath(folder, title_);
-            if (QFile::copy(ToQString(temp), ToQString(target))) {
-                lastPdfFile_ = target;
-                tempFile_.reset();
-                return true;
-            }
-            if (!QFileInfo(ToQString(folder)).isWritable())
-                return Fail("kan ikke skrive i " + folder);
+// The complete PDF gets the first free name after the job; a name taken
+// meanwhile by someone else is skipped, never replaced. It is one file of the
+// sheet, whatever the number of copies.
+bool QtPrinter::PlacePdfFile() {
+    const std::string folder =
+        std::filesystem::path(output_.TempPath()).parent_path().string() + "/";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string target = FreePdfPath(folder, title_);
+        bool taken = false;
+        std::string error;
+        if (output_.Place(target, taken, error)) {
+            lastPdfFile_ = target;
+            return true;
         }
-        return Fail("kan ikke skrive PDF-filen i " + folder);
+        if (!taken)
+            return Fail(error);
     }
+    return Fail("ingen ledig filnavn for " + title_ + " i " + folder);
+}
 
+bool QtPrinter::SubmitToQueue() {
     // A stopped queue would take the job and hold it for an unknown time; the
     // sheet is kept in the spool folder instead and tried again later.
-    if (QueueStopped(jobQueue_)) {
-        tempFile_.reset();
+    if (QueueStopped(jobQueue_))
         return Fail("utskriftskøen " + jobQueue_ + " er stoppet");
-    }
-    jobId_ = cupsPrintFile(jobQueue_.c_str(), temp.c_str(), title_.c_str(), 0, nullptr);
-    tempFile_.reset();
+    // The queue makes the copies of the one job.
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    if (Copies() > 1)
+        optionCount =
+            cupsAddOption("copies", std::to_string(Copies()).c_str(), optionCount, &options);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), output_.TempPath().c_str(), title_.c_str(),
+                           optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    output_.Discard();
     if (jobId_ == 0) {
         const char* why = cupsLastErrorString();
         return Fail(why && *why ? why : "utskriftskøen tok ikke imot jobben");
@@ -248,29 +320,39 @@ int QtPrinter::QueryJobState() {
 }
 
 bool QtPrinter::Printing() {
-    if (jobId_ == 0)
+    if (failed_ || jobId_ == 0)
         return false;
-    int state = QueryJobState();
-    // A job waiting on a queue that was stopped after it was handed over is
-    // taken back, so that it cannot print later as well as at the next try.
-    if ((state == IPP_JSTATE_PENDING || state == IPP_JSTATE_HELD) && QueueStopped(jobQueue_)) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, jobQueue_.c_str(), jobId_, 0);
-        failed_ = true;
-        lastError_ = "utskriftskøen " + jobQueue_ + " er stoppet";
-        jobId_ = 0;
-        return false;
-    }
-    if (IsFailedJobState(state) && !failed_) {
-        failed_ = true;
-        lastError_ = state == IPP_JSTATE_CANCELED ? "jobben ble avbrutt" : "jobben ble stoppet";
-    }
-    return IsActiveJobState(state);
+    return IsActiveJobState(QueryJobState());
 }
 
-bool QtPrinter::LastJobFailed() {
-    if (!failed_ && jobId_ != 0)
-        Printing();
-    return failed_;
+void QtPrinter::TakeBack() {
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, jobQueue_.c_str(), jobId_, 0);
+    ownCancels_.insert(jobId_);
+    failed_ = true;
+    lastError_ = "utskriftskøen " + jobQueue_ + " er stoppet";
+}
+
+PrintJobStatus QtPrinter::FollowLastJob() {
+    if (failed_)
+        return PrintJobStatus::Failed;
+    if (jobId_ == 0)
+        return PrintJobStatus::Printed;
+    const int state = QueryJobState();
+    // A job that a queue stopped after it was handed over is taken back, so
+    // that it cannot print later as well as at the next try.
+    if (IsWaitingJobState(state) && QueueStopped(jobQueue_)) {
+        TakeBack();
+        return PrintJobStatus::Failed;
+    }
+    if (state == IPP_JSTATE_CANCELED && !ownCancels_.count(jobId_))
+        return PrintJobStatus::Cancelled;
+    if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
+        failed_ = true;
+        lastError_ = state == IPP_JSTATE_CANCELED ? "jobben ble tatt tilbake"
+                                                  : "utskriftssystemet avbrøt jobben";
+        return PrintJobStatus::Failed;
+    }
+    return IsActiveJobState(state) ? PrintJobStatus::InProgress : PrintJobStatus::Printed;
 }
 
 std::string QtPrinter::LastError() const {

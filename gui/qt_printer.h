@@ -2,20 +2,22 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gui/qt_canvas.h"
+#include "platform/output_file.h"
 #include "platform/printer.h"
 
 // The process's printer: the CUPS queues in the order CUPS lists them, then
 // the built-in "PDF file" printer. Every document is drawn into a temporary
-// PDF laid out like the queue's page and handed to CUPS with libcups, so the
-// job can be followed by its id; the "PDF file" printer keeps the PDF in a
-// folder instead.
+// PDF laid out like the queue's page; only a PDF that was written completely
+// is handed to CUPS with libcups, so the job can be followed by its id. The
+// "PDF file" printer writes its PDF under a temporary name in its folder and
+// names it after the job once complete, one file whatever the number of copies.
 class QtPrinter : public Printer {
   public:
     static constexpr const char* kPdfPrinterName = "PDF file";
@@ -36,7 +38,8 @@ class QtPrinter : public Printer {
     Canvas& PageCanvas() override;
     bool EndDoc() override;
     bool Printing() override;
-    bool LastJobFailed() override;
+    PrintJobStatus FollowLastJob() override;
+    int LastJobNumber() const override { return jobId_; }
     std::string LastError() const override;
 
     // The CUPS job of the last document handed over; 0 when none.
@@ -50,6 +53,7 @@ class QtPrinter : public Printer {
     static std::string FreePdfPath(const std::string& folder, const std::string& title);
 
   private:
+    class PdfSink;
     struct PageSetup {
         QPageLayout layout;
         int resolution = 1200;
@@ -62,13 +66,21 @@ class QtPrinter : public Printer {
     static bool QueueStopped(const std::string& queue);
     bool Fail(const std::string& why);
     void CloseDocument();
+    // Ends the drawing and closes the temporary PDF; false when any of it
+    // could not be written.
+    bool FinishPdf(std::string& error);
+    bool PlacePdfFile();
+    bool SubmitToQueue();
+    // Takes back a job that a stopped queue holds: cancelled by the spooler.
+    void TakeBack();
 
     std::vector<std::string> queues_;
     int index_ = 0;
     Orientation orientation_ = Orientation::Portrait;
     std::function<std::string()> pdfFolder_;
 
-    std::unique_ptr<QTemporaryFile> tempFile_;
+    OutputFile output_;
+    std::unique_ptr<PdfSink> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<QtCanvas> canvas_;
@@ -82,6 +94,8 @@ class QtPrinter : public Printer {
 
     int jobId_ = 0;
     bool failed_ = false;
+    // Jobs that the spooler cancelled itself, told apart from a person's cancel.
+    std::set<int> ownCancels_;
     std::string lastError_;
     std::string lastPdfFile_;
 };

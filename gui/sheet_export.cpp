@@ -115,6 +115,7 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
                     std::to_string(program.textfil.FeilNr);
             return program.textfil.FeilNr;
         }
+        form.CommandLineWarning = form.NoPartsWarning(source);
         form.SheetFileName = sheet;
     }
 
@@ -123,8 +124,13 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
     form.HentVisning();
     if (program.textfil.FeilNr != 0) {
         const int code = program.textfil.FeilNr;
-        error = "kan ikke lese arket " + form.SheetFileName +
-                (code == 99001 ? " (feil versjon)" : " (feil " + std::to_string(code) + ")");
+        if (code == TPreviewForm::kNoBender)
+            error = "arket " + form.SheetFileName + " tegnes ikke uten bøyemaskin (feil " +
+                    std::to_string(code) + ")";
+        else
+            error = "kan ikke lese arket " + form.SheetFileName +
+                    (code == TPreviewForm::kWrongVersion ? " (feil versjon)"
+                                                         : " (feil " + std::to_string(code) + ")");
         // An exit status keeps only 8 bits: 99001 would read as 185, and a
         // multiple of 256 as success.
         return code > 0 && code < 256 ? code : kExitNotLoaded;

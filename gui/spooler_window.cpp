@@ -26,7 +26,7 @@ QString Q(const std::string& text) {
 
 TForm2& FormOf(Program& program) {
     if (!program.form2)
-        program.form2 = std::make_unique<TForm2>(program);
+        program.form2 = std::make_unique<TForm2>(program.ServicesForSpooler());
     return *program.form2;
 }
 
@@ -255,11 +255,6 @@ void SpoolerWindow::showEvent(QShowEvent* event) {
 }
 
 void SpoolerWindow::closeEvent(QCloseEvent* event) {
-    // After a failed conversion the program ends without the closing steps.
-    if (program_.ExitRequested()) {
-        event->accept();
-        return;
-    }
     if (!form_.CloseQuery()) {
         // The cycle in progress closes the window when it ends; no new one starts.
         timer_.stop();

@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "pcf/Matte.h"
 #include "pcf/text_helpers.h"
+#include "platform/dialogs.h"
 #include "preview/bender.h"
 #include "preview/preview.h"
 
@@ -14,23 +15,54 @@ std::string LengthText(int decimals, double value) {
     return decimals < 0 ? NumToText(0, 0, value) : NumToText(100, decimals, value);
 }
 
+std::string DiameterText(int sizeIndex) {
+    return NumToText(0, 1, PipeSizeTables::Diameter()[sizeIndex]);
+}
+
 }  // namespace
 
-void TPreviewForm::TestBending() {
-    auto& sizes = program_.sizes;
-    TBendForm* bendForm = program_.bendForm.get();
-    if (bendForm && !bendForm->BenderLoaded)
-        bendForm->ShowModal();
+int TPreviewForm::BendingSizeIndex() const {
+    const int i = program_.sizes.PipeSizeIndex;
+    return i >= 0 && i < PipeSizeTables::kSizes ? i : 0;
+}
 
-    int i = sizes.PipeSizeIndex;
-    if (i < 0 || i >= PipeSizeTables::kSizes)
-        i = 0;
-    if (sizes.BenderRadius[i] == 0) {
-        program_.melding.Melding(
-            1, "VELG EN BØYE FOR " + NumToText(0, 1, PipeSizeTables::Diameter()[i]));
-        if (bendForm)
-            bendForm->ShowModal();
+std::string TPreviewForm::MissingBender(bool chosenByOperator) const {
+    const TBendForm& form = *program_.bendForm;
+    if (form.CatalogueError() != 0)
+        return "the bender catalogue " + form.BendersFile() + " cannot be read (error " +
+               std::to_string(form.CatalogueError()) + ")";
+    const std::string& inForce = form.BenderInForce();
+    if (chosenByOperator && inForce.empty())
+        return "no bender chosen";
+    // The sheet's own bender counts, not one left in force by an earlier sheet;
+    // the operator's choice stands for the sheet.
+    if (!chosenByOperator && form.SheetNamesBender() && inForce != form.BenderName)
+        return "bender " + form.BenderName + " is not in the bender catalogue";
+    if (inForce.empty())
+        return "no bender named and none in force";
+    const int i = BendingSizeIndex();
+    if (program_.sizes.BenderRadius[i] == 0)
+        return "bender " + inForce + " has no row for pipe size " + DiameterText(i);
+    return {};
+}
+
+std::string TPreviewForm::TestBending() {
+    TBendForm* bendForm = program_.bendForm.get();
+    if (!bendForm)
+        return "no bender named and none in force";
+    auto& sizes = program_.sizes;
+    const int i = BendingSizeIndex();
+
+    std::string missing = MissingBender(false);
+    // A person at the desktop is asked; nobody else can answer. An unreadable
+    // catalogue leaves nothing to choose from.
+    if (!missing.empty() && !program_.dialogs.Unattended() && bendForm->CatalogueError() == 0) {
+        if (sizes.BenderRadius[i] == 0)
+            program_.melding.Melding(1, "VELG EN BØYE FOR " + DiameterText(i));
+        missing = bendForm->ShowModal() ? MissingBender(true) : "no bender chosen";
     }
+    if (!missing.empty())
+        return missing;
 
     const int decimals = program_.LengthDecimals;
     for (int r = 1; r <= kLastAdjustedRow; ++r) {
@@ -47,4 +79,5 @@ void TPreviewForm::TestBending() {
                         LengthText(decimals, TangentLength(sizes.BenderRadius[i], angle)));
         bTabell.SetCell(2, r, LengthText(decimals, newLength));
     }
+    return {};
 }

@@ -19,7 +19,7 @@ class PcfConverter {
 
     // Converts one PCF into one PPV file; the outcome is left in FeilNr.
     void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath);
-    // The part rows that the last conversion wrote.
+    // The part rows that the last conversion wrote (read after one that succeeded).
     int PartRowsWritten() const { return partNumber_ - 1; }
 
     PcfReader reader;

@@ -113,9 +113,7 @@ void PpvReader::ReportPending() {
     if (pendingError_ == 0)
         return;
     auto& textfil = program_.textfil;
-    textfil.FeilNr = pendingError_;
-    ++textfil.ErrorCount;
-    program_.dialogs.MessageBox("FEIL", "Lesefeil i tekstfil ");
+    textfil.FailWithBox(pendingError_, "Lesefeil i tekstfil ");
     textfil.WriteLog("Lesefeil i tekstfil.");
     pendingError_ = 0;
 }

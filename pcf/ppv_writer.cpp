@@ -1,5 +1,7 @@
 #include "pcf/ppv_writer.h"
 
+#include <stdio_ext.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -90,11 +92,20 @@ void PpvWriter::AppendLine(std::string& to, std::string_view text) {
 }
 
 void PpvWriter::WriteBytes(const std::string& bytes) {
-    if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_.handle) == bytes.size())
+    // Nothing follows a failed write, so that the file stays a prefix of the
+    // sheet and holds no gap.
+    if (bytes.empty() || file_.writeError != 0)
         return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.handle) == bytes.size())
+        return;
+    // As a failed line of the text-file layer: what did not reach the disk is
+    // dropped, the failure counts once, and the closing passes it on.
     int error = errno ? errno : EIO;
-    if (file_.pendingError == 0)
-        file_.pendingError = error;
+    __fpurge(file_.handle);
+    file_.writeError = error;
+    textfil_.FeilNr = error;
+    ++textfil_.ErrorCount;
     Remember(error);
 }
 

@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include "app/program.h"
 #include "env/cp1252.h"
 #include "pcf/ppv_reader.h"
@@ -9,26 +11,48 @@
 
 namespace {
 
-constexpr int kWrongVersion = 99001;
 constexpr std::size_t kBenderNameLength = 63;
+
+// The first failure of a load, in the order of its steps.
+class FirstFailure {
+  public:
+    void Note(int error) {
+        if (first_ == 0)
+            first_ = error;
+    }
+    int Error() const { return first_; }
+
+  private:
+    int first_ = 0;
+};
 
 }  // namespace
 
 void TPreviewForm::HentVisning() {
-    auto& textfil = program_.textfil;
+    LastLoadError.clear();
+    program_.textfil.FeilNr = LoadSheet();
+}
+
+// The outcome of a load is its first failure, in the order of the steps:
+// opening the file, its version, reading its table, reading the bender
+// catalogue, the bender of a bending sheet; 0 when there was none. A failure
+// after the version check does not stop the load, so what follows is still
+// read, but a failed load is never printed.
+int TPreviewForm::LoadSheet() {
     if (program_.oppsett)
         program_.oppsett->LoadDefault();
 
     PpvReader reader(program_);
     if (!reader.Open(SheetFileName))
-        return;
+        return program_.textfil.FeilNr;
     if (!reader.ReadVersion()) {
         if (ShowVersionDialog)
             program_.dialogs.MessageBox("FEIL", "Feil versjon av filen");
         reader.Close();
-        textfil.FeilNr = kWrongVersion;
-        return;
+        return kWrongVersion;  // the sheet loaded before stays as it was
     }
+    // Nothing of an earlier sheet may stay in the table.
+    bTabell.Clear();
 
     PpvSheetHeader h = reader.ReadHeader();
     SourceText = h.sourceText;
@@ -64,15 +88,21 @@ void TPreviewForm::HentVisning() {
         });
     reader.Finish();
 
-    // A read error of the table stays the outcome of the load, even when the
-    // text-file operations after it succeed.
-    int outcome = reader.ReadError();
-    if (Boying && program_.bendForm) {
-        program_.bendForm->SelectBender(program_.bendForm->BenderName);
-        if (outcome == 0)
-            outcome = textfil.FeilNr;
-        TestBending();
+    FirstFailure outcome;
+    outcome.Note(reader.ReadError());
+    if (!Boying || !program_.bendForm)
+        return outcome.Error();
+
+    TBendForm& bendForm = *program_.bendForm;
+    outcome.Note(bendForm.SelectBender(bendForm.BenderName));
+    const std::string missing = TestBending();
+    if (!missing.empty()) {
+        // A bending sheet without its bender would give wrong cut lengths.
+        LastLoadError = "Ingen bøyemaskin for " + SheetName() + ": " + missing;
+        const std::string line = "FEIL: " + LastLoadError;
+        program_.textfil.WriteLog(line);
+        std::cerr << line << std::endl;
+        outcome.Note(kNoBender);
     }
-    if (textfil.FeilNr == 0)
-        textfil.FeilNr = outcome;
+    return outcome.Error();
 }

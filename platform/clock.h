@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
-// Date and time texts of the host. The default date-time text is local time
-// as "YYYY-MM-DD HH:MM:SS"; the short date follows the user's locale.
+// Date and time texts of the host, both local time and the same in every
+// locale. The default date-time text is "YYYY-MM-DD HH:MM:SS"; the short date
+// (the sheet's date) is day.month.year with a four-digit year, "05.03.2024".
 class Clock {
   public:
     virtual ~Clock() = default;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,9 +10,26 @@ class TBendForm;
 // an unattended run can answer at once.
 class Dialogs {
   public:
+    using BoxSink = std::function<void(const std::string& title, const std::string& text)>;
+
     virtual ~Dialogs() = default;
-    // A modal box with one OK button.
-    virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+    // A box with one OK button: shown modally, or handed to the sink that a
+    // spool cycle set, since a cycle never waits for a person. An unattended
+    // box waits for nobody and is the service's own record (log, standard
+    // error), so it is kept also while a sink takes the box.
+    void MessageBox(const std::string& title, const std::string& text) {
+        if (sink_)
+            sink_(title, text);
+        if (!sink_ || Unattended())
+            ShowMessageBox(title, text);
+    }
+    // While a sink is set, boxes go to it instead of being shown; an empty
+    // sink shows them again. Returns the sink that was set before.
+    BoxSink DivertBoxes(BoxSink sink) {
+        BoxSink before = std::move(sink_);
+        sink_ = std::move(sink);
+        return before;
+    }
     // The folder chooser; empty when cancelled.
     virtual std::optional<std::string> ChooseFolder(const std::string& title,
                                                     const std::string& initial) = 0;
@@ -24,4 +42,24 @@ class Dialogs {
     virtual bool ShowBenderChooser(TBendForm& form) = 0;
     // Whether nobody is there to answer (boxes are logged, not shown).
     virtual bool Unattended() const = 0;
+
+  protected:
+    virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;
+
+  private:
+    BoxSink sink_;
+};
+
+// Boxes go to the sink for as long as this object lives.
+class BoxDiversion {
+  public:
+    BoxDiversion(Dialogs& dialogs, Dialogs::BoxSink sink)
+        : dialogs_(dialogs), before_(dialogs.DivertBoxes(std::move(sink))) {}
+    ~BoxDiversion() { dialogs_.DivertBoxes(std::move(before_)); }
+    BoxDiversion(const BoxDiversion&) = delete;
+    BoxDiversion& operator=(const BoxDiversion&) = delete;
+
+  private:
+    Dialogs& dialogs_;
+    Dialogs::BoxSink before_;
 };

@@ -11,12 +11,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
-#include <locale>
 #include <sstream>
 #include <thread>
 
@@ -51,16 +50,15 @@ std::string PosixClock::DateTimeText() {
 }
 
 std::string PosixClock::ShortDateText() {
-    std::tm tm = LocalNow();
-    std::ostringstream out;
-    try {
-        // Only the time facet of the user's locale: numbers stay locale-free.
-        out.imbue(std::locale(std::locale::classic(), std::locale(""), std::locale::time));
-    } catch (const std::exception&) {
-        out.imbue(std::locale::classic());
-    }
-    out << std::put_time(&tm, "%x");
-    return out.str();
+    return SheetDateText(LocalNow());
+}
+
+std::string PosixClock::SheetDateText(const std::tm& tm) {
+    // Built from the numbers themselves: no locale can turn the order round,
+    // spell out the month or shorten the year.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    return buf;
 }
 
 long long PosixClock::MonotonicMs() {
@@ -235,7 +233,7 @@ bool PosixShell::Open(const std::string& path) {
     return true;
 }
 
-void UnattendedDialogs::MessageBox(const std::string& title, const std::string& text) {
+void UnattendedDialogs::ShowMessageBox(const std::string& title, const std::string& text) {
     std::string line = title + ": " + text;
     if (report)
         report(line);

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,8 @@ class PosixClock : public Clock {
   public:
     std::string DateTimeText() override;
     std::string ShortDateText() override;
+    // A day as the sheet shows it: "05.03.2024".
+    static std::string SheetDateText(const std::tm& tm);
     long long MonotonicMs() override;
     void SleepMs(int ms) override;
 };
@@ -52,7 +55,7 @@ class UnattendedDialogs : public Dialogs {
     // Where the boxes' texts go (the program log, standard error).
     std::function<void(const std::string&)> report;
 
-    void MessageBox(const std::string& title, const std::string& text) override;
+    void ShowMessageBox(const std::string& title, const std::string& text) override;
     std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
         return std::nullopt;
     }

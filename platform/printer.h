@@ -1,10 +1,20 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
 class Canvas;
 
 enum class Orientation { Portrait, Landscape };
+
+// What became of the last document handed to the print system, as far as is
+// known now.
+enum class PrintJobStatus {
+    InProgress,  // waiting or printing
+    Printed,     // completed, or nothing left to follow (a file was written)
+    Cancelled,   // cancelled in the print system by someone else than the spooler
+    Failed,      // refused, aborted, or taken back by the spooler itself
+};
 
 // The process's printer object: installed printers, the current one, the page
 // and one document at a time.
@@ -29,12 +39,26 @@ class Printer {
     virtual bool BeginDoc(const std::string& title) = 0;
     // The page canvas; valid between BeginDoc and EndDoc.
     virtual Canvas& PageCanvas() = 0;
-    // Ends the document and hands it to the print system; false when that failed.
+    // Ends the document and hands it to the print system once it is complete;
+    // false when that failed (nothing was handed over).
     virtual bool EndDoc() = 0;
-    // Whether the last document handed over is still waiting or printing.
+    // Asks only: whether the last document handed over is still waiting or
+    // printing.
     virtual bool Printing() = 0;
-    // Whether the last document handed over was refused, aborted or cancelled.
-    virtual bool LastJobFailed() = 0;
+    // Follows the last document one step and records the verdict: a job that
+    // a stopped queue holds is taken back (cancelled by the spooler itself,
+    // a failed print).
+    virtual PrintJobStatus FollowLastJob() = 0;
+    // The print system's number of the last document; 0 when none.
+    virtual int LastJobNumber() const = 0;
     // A short text saying why the last document failed.
     virtual std::string LastError() const = 0;
+
+    // Copies of every document handed over from now on; one print job each.
+    static constexpr int kMaxCopies = 999;
+    void SetCopies(int copies) { copies_ = std::clamp(copies, 1, kMaxCopies); }
+    int Copies() const { return copies_; }
+
+  private:
+    int copies_ = 1;
 };

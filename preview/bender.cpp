@@ -6,6 +6,7 @@
 #include "env/cp1252.h"
 #include "pcf/text_helpers.h"
 #include "platform/dialogs.h"
+#include "preview/norwegian_order.h"
 #include "preview/oppsett.h"
 
 namespace {
@@ -47,20 +48,22 @@ std::string TBendForm::BendersFile() const {
 }
 
 void TBendForm::AddToList(const std::string& name) {
-    const std::string key = Utf8Lower(name);
-    auto at = std::upper_bound(
-        BenderList.begin(), BenderList.end(), key,
-        [](const std::string& k, const std::string& entry) { return k < Utf8Lower(entry); });
+    auto at = std::upper_bound(BenderList.begin(), BenderList.end(), name, NorwegianLess);
     int index = static_cast<int>(at - BenderList.begin());
     BenderList.insert(at, name);
     if (ItemIndex >= index)
         ++ItemIndex;  // the selection stays on its entry
 }
 
-void TBendForm::SelectBender(const std::string& name) {
+bool TBendForm::SheetNamesBender() const {
+    return !BenderName.empty() && BenderName != kNoBenderSelected;
+}
+
+int TBendForm::SelectBender(const std::string& name) {
     BenderName = Utf8Left(name, kBenderNameLength);
     loadbenderdata(false);
     LoadBendersKnappClick(false);
+    return catalogueError_;
 }
 
 void TBendForm::FormShow() {
@@ -85,24 +88,59 @@ void TBendForm::FormShow() {
     loadbenderdata(false);
 }
 
+bool TBendForm::SelectListed(const std::string& name) {
+    bool listed = false;
+    for (int i = 0; i < static_cast<int>(BenderList.size()); ++i)
+        if (BenderList[i] == name) {
+            ItemIndex = i;
+            listed = true;
+        }
+    return listed;
+}
+
+bool TBendForm::FindInCatalogue(const std::string& name) {
+    XmlReader& xml = program_.xml;
+    std::string shortname;
+    while (shortname != name && !xml.xmleof()) {
+        xml.xmlfindelement("bender");
+        shortname = xml.xmlreadvalue("shortname");
+    }
+    return shortname == name;
+}
+
+void TBendForm::OpenCatalogue() {
+    if (!program_.xml.xmlopen(BendersFile()) && catalogueError_ == 0)
+        catalogueError_ =
+            program_.textfil.FeilNr != 0 ? program_.textfil.FeilNr : XmlReader::kCannotOpen;
+}
+
 void TBendForm::loadbenderdata(bool fromList) {
     XmlReader& xml = program_.xml;
     BenderLoaded = false;
-    xml.xmlopen(BendersFile());
-    std::string name;
-    if (!fromList) {
-        if (BenderList.empty())
+    catalogueError_ = 0;
+    OpenCatalogue();
+    bool found = false;
+    // A sheet that names a bender of the catalogue gets that bender, also while
+    // the list does not hold it (the chooser has not listed the catalogue yet).
+    // A name the catalogue lacks, or none, keeps the selection: the list holds
+    // benders of the catalogue only.
+    if (!fromList && !SelectListed(BenderName) && SheetNamesBender() && catalogueError_ == 0) {
+        found = FindInCatalogue(BenderName);
+        if (found) {
             AddToList(BenderName);
-        for (int i = 0; i < static_cast<int>(BenderList.size()); ++i)
-            if (BenderList[i] == BenderName)
-                ItemIndex = i;
+            SelectListed(BenderName);
+        } else {
+            xml.xmlclose();
+            OpenCatalogue();
+        }
     }
     const std::string wanted = BenderListText();
-    while (name != wanted && !xml.xmleof()) {
-        xml.xmlfindelement("bender");
-        name = xml.xmlreadvalue("shortname");
-    }
-    if (name == wanted) {
+    if (!found)
+        found = FindInCatalogue(wanted);
+    // With nothing selected the rows below are read from the catalogue's
+    // start, but no bender of it has been chosen.
+    foundInCatalogue_ = found && !wanted.empty() && catalogueError_ == 0;
+    if (found) {
         for (int row = 1; row <= kGridRows; ++row)
             for (int c = 0; c < kGridColumns; ++c) SetGridCell(c, row, "");
         longname = xml.xmlparams[0].value;
@@ -141,6 +179,7 @@ void TBendForm::LoadBendersKnappClick(bool) {
         sizes.BenderGripCC[k] = TextToNum(GridCell(3, row));
     }
     BenderLoaded = true;
+    inForce_ = foundInCatalogue_ ? BenderListText() : std::string();
     // Closing the dialog with its OK result is the view's part when the button was used.
 }
 

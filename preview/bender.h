@@ -22,7 +22,8 @@ class TBendForm {
                    ? BenderList[ItemIndex]
                    : std::string();
     }
-    // Adds a name at its sorted place (without regard to case; after equal names).
+    // Adds a name at its place in Norwegian order (without regard to case;
+    // after equal names).
     void AddToList(const std::string& name);
 
     std::string Caption = "VIMO";
@@ -41,11 +42,22 @@ class TBendForm {
     void SetGridCell(int col, int row, const std::string& text);
     int GridRowCount() const { return kGridRows; }
 
+    // What the converter writes into a sheet that names no bender.
+    static constexpr const char* kNoBenderSelected = "NO BENDER SELECTED";
+
     std::string BenderName;  // at most 63 characters
     bool BenderLoaded = false;
+    // Whether BenderName names a bender (not empty, not the converter's placeholder).
+    bool SheetNamesBender() const;
+    // The catalogue bender whose rows the last OK step put in force; empty when
+    // the bender columns hold no bender of the catalogue.
+    const std::string& BenderInForce() const { return inForce_; }
+    // The error of the last reading of the catalogue, 0 when it was read.
+    int CatalogueError() const { return catalogueError_; }
 
-    // Makes the name the current bender and puts its data in force.
-    void SelectBender(const std::string& name);
+    // Makes the name the current bender and puts its data in force. Returns
+    // the error of reading the catalogue, 0 when it was read.
+    int SelectBender(const std::string& name);
     // On showing the dialog: the list from the catalogue, the current bender shown.
     void FormShow();
     // The list's change handler (fromList), also called by FormShow and SelectBender.
@@ -59,6 +71,17 @@ class TBendForm {
     std::string BendersFile() const;
 
   private:
+    // Opens the catalogue for reading; a failure is kept as CatalogueError().
+    void OpenCatalogue();
+    // Selects the last list entry equal to the name; false when there is none.
+    bool SelectListed(const std::string& name);
+    // Reads on through the catalogue to the bender of this short name; false
+    // when the catalogue ends first.
+    bool FindInCatalogue(const std::string& name);
+
     Program& program_;
     std::map<std::pair<int, int>, std::string> grid_;
+    bool foundInCatalogue_ = false;  // the last search found the list's bender
+    std::string inForce_;
+    int catalogueError_ = 0;
 };

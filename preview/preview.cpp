@@ -14,6 +14,7 @@ namespace {
 // The sheet is laid out for a page 200 mm high, which is the printable
 // portrait width of the printer.
 constexpr int kSheetHeightMm = 200;
+constexpr int kWrongVersion = 99001;
 
 std::string FileNameOf(const std::string& path) {
     auto slash = path.find_last_of("/\\");
@@ -65,16 +66,38 @@ int TPreviewForm::HandleCommandLine(const std::vector<std::string>& args) {
     program_.pcf.ConvertPcf(SheetFileName, sheetPath);
     if (program_.textfil.FeilNr != 0)
         return program_.textfil.FeilNr;
+    // Drawn all the same: whoever named the file sees the sheet and the warning.
+    CommandLineWarning = NoPartsWarning(SheetFileName);
     SheetFileName = sheetPath;
     return 0;
 }
 
-void TPreviewForm::RunCommandLinePrint() {
+std::string TPreviewForm::NoPartsWarning(const std::string& pcfPath) const {
+    if (program_.pcf.PartRowsWritten() > 0)
+        return {};
+    const std::string warning = "ADVARSEL: " + pcfPath + " har ingen deler; arket blir tomt";
+    program_.textfil.WriteLog(warning);
+    return warning;
+}
+
+bool TPreviewForm::RunCommandLinePrint(std::string& why) {
+    why.clear();
     if (!CommandLinePrint)
-        return;
+        return false;
+    program_.textfil.FeilNr = 0;
     HentVisning();
-    if (program_.textfil.FeilNr == 0)
-        Skriv1Click();
+    const int error = program_.textfil.FeilNr;
+    if (error != 0) {
+        why =
+            "kan ikke lese arket " + SheetFileName +
+            (error == kWrongVersion ? " (feil versjon)" : " (feil " + std::to_string(error) + ")");
+        return false;
+    }
+    if (!Skriv1Click()) {
+        why = LastPrintError.empty() ? "utskriften ble avbrutt" : LastPrintError;
+        return false;
+    }
+    return true;
 }
 
 std::string TPreviewForm::JobTitle() const {
@@ -93,14 +116,25 @@ std::string TPreviewForm::JobTitle() const {
     return name;
 }
 
+std::string TPreviewForm::SheetName() const {
+    std::string name = JobTitle();
+    if (!ror.empty())
+        name += " (" + ror + ")";
+    return name;
+}
+
 bool TPreviewForm::FailPrint(const std::string& reason) {
     Printer& printer = program_.printer;
     LastPrintError = reason;
     std::string why = printer.LastError();
     if (!why.empty())
         LastPrintError += ": " + why;
-    program_.dialogs.MessageBox("FEIL", LastPrintError);
-    program_.textfil.WriteLog("FEIL: " + LastPrintError);
+    // An unattended print (the spool cycle) reports the failure itself and
+    // never waits for a person; an unattended box is already its log line.
+    if (!UnattendedPrint)
+        program_.dialogs.MessageBox("FEIL", LastPrintError);
+    if (UnattendedPrint || !program_.dialogs.Unattended())
+        program_.textfil.WriteLog("FEIL: " + LastPrintError);
     return false;
 }
 

@@ -40,13 +40,34 @@ class TPreviewForm {
     // Start-up handling of the command line (at creation). Returns 0, or the
     // error number of a failed conversion to end the program with.
     int HandleCommandLine(const std::vector<std::string>& args);
-    // After all windows exist: the "-print" run of the command line.
-    void RunCommandLinePrint();
+    // After all windows exist: the "-print" run of the command line. True
+    // when the sheet was printed; otherwise the reason is in `why`.
+    bool RunCommandLinePrint(std::string& why);
+    // A warning about the sheet named on the command line (a PCF that gave no
+    // part), for standard error; empty when none.
+    std::string CommandLineWarning;
+    // The warning for a PCF whose conversion wrote no part row; empty when it
+    // wrote some.
+    std::string NoPartsWarning(const std::string& pcfPath) const;
 
-    // Loads SheetFileName; outcome in FeilNr (99001 for a wrong version).
+    // Outcomes of a load of their own.
+    static constexpr int kWrongVersion = 99001;
+    // A bending sheet without a usable bender: nothing may be printed of it.
+    static constexpr int kNoBender = 99002;
+
+    // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
     void HentVisning();
-    // Rewrites pipe and bend lengths for the bender in force (bending view).
-    void TestBending();
+    // Makes sure that a bender with a row for the sheet's pipe size is in
+    // force, asking the operator when one can answer, and rewrites pipe and
+    // bend lengths for it (bending view). Returns why there is no such bender,
+    // empty when there is one; the lengths are then left as converted.
+    std::string TestBending();
+    // Why the last load found no bender for its sheet (its "FEIL:" line
+    // without the severity word), empty when it did not fail so.
+    std::string LastLoadError;
+    // The sheet as the operator knows it, for messages: the job's file and
+    // the pipe name.
+    std::string SheetName() const;
     // Draws the loaded sheet as one page on the canvas.
     void CanvasPrint(Canvas& canvas);
     // Prints the loaded sheet on the current printer. Returns true when the
@@ -69,6 +90,12 @@ class TPreviewForm {
 
   private:
     bool FailPrint(const std::string& reason);
+    // The steps of HentVisning; returns the load's outcome.
+    int LoadSheet();
+    // Why the bender in force cannot be used for this sheet, empty when it can.
+    std::string MissingBender(bool chosenByOperator) const;
+    // The pipe size index the bender data are taken at.
+    int BendingSizeIndex() const;
 
     Program& program_;
 };

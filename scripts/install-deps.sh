@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest
   libcups2-dev cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
   fonts-liberation poppler-utils
+  xvfb x11-utils
   clang libclang-rt-14-dev
   locales
 )

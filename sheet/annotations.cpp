@@ -84,8 +84,7 @@ void SheetPainter::TotalDimensionLine() {
     RisingTextMm(tx, ty, NumToText(6, 1, st.RunningLength));
 
     TextSize(7);
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     st.RunningLength = 0;
 }
 
@@ -126,8 +125,7 @@ void SheetPainter::ReferenceBalloon() {
     c.Rectangle(x1, y1, x2, y2);
     c.Line(x1, y2, pmm(x), pmm(y));
 
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     int ty = y1 + pmm(1);
     for (int j = 0; j < 4; ++j) {
         if (Cell(15 + j).empty())

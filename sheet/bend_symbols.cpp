@@ -1,26 +1,12 @@
 #include "pcf/text_helpers.h"
 #include "platform/canvas.h"
+#include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
 
 // Bends in both views, and the branch marks, arrowheads and IN/OUT text that
 // the tee shares. (x, y) is the cursor; points are millimetres.
 
 namespace {
-
-void RegularStyle(Canvas& c) {
-    c.font.bold = false;
-    c.font.italic = false;
-}
-
-bool BendsRight(int code) {
-    return code == 2 || code == 3 || code == 6;
-}
-bool BendsLeft(int code) {
-    return code == 4 || code == 7 || code == 8;
-}
-bool EntersHere(int code) {
-    return code == 1 || code == 2 || code == 3 || code == 7 || code == 8;
-}
 
 // Where the angle text, the rotation mark and the label of a bending-view
 // bend stand, relative to the cursor, by direction code.
@@ -90,10 +76,10 @@ void SheetPainter::InOutText(const std::string& word) {
     const int x = st.CursorX, y = st.CursorY;
     RisingTextMm(x + 4, y - 11, word);
     RisingTextMm(x + 4, y - 7, Cell(3));
-    RegularStyle(c);
+    RegularStyle();
 }
 
-void SheetPainter::DrawPartBend(int code) {
+void SheetPainter::BranchMark(int code) {
     if (BendsRight(code)) {
         BranchRight();
     } else if (BendsLeft(code)) {
@@ -101,6 +87,10 @@ void SheetPainter::DrawPartBend(int code) {
     } else {
         StraightBranch();
     }
+}
+
+void SheetPainter::DrawPartBend(int code) {
+    BranchMark(code);
     PositionMarker(code == 6 || code == 7 || code == 8 ? 2 : -4);
     if (BendsRight(code))
         ShortDashedStep();
@@ -156,7 +146,7 @@ void SheetPainter::DrawBendingBend(int code, const std::string& label) {
 
     TextSize(9);
     c.font.name = "Arial";
-    RegularStyle(c);
+    RegularStyle();
 
     if (code == 1) {
         LevelTextMm(x + o.B, y + o.w, "0°");

@@ -20,7 +20,7 @@ void SheetPainter::DrawBenderBlock() {
     const std::string bender = program_.bendForm ? program_.bendForm->BenderListText() : "";
     TextMm(x0 + 1, y0 + 1, "BENDER: " + bender);
 
-    c.font.bold = false;
+    RegularStyle();
     const PipeSizeTables& sizes = program_.sizes;
     const int i = sizes.PipeSizeIndex;
     const bool known = i >= 0 && i < PipeSizeTables::kSizes;
@@ -79,13 +79,11 @@ void SheetPainter::DrawCompass() {
                 {cx, e}});
 
     RisingText(pmm(b + 1), pmm(d + 1) - c.TextHeight("F"), "FORW");
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     RisingText(pmm(a - 1) - c.TextWidth("AFT"), pmm(e), "AFT");
     FallingText(pmm(a - 1) - c.TextWidth("PS"), pmm(d) - c.TextHeight("PS"), "PS");
     FallingText(pmm(b + 1), pmm(e - 1), "SB");
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     TextSize(8);
     c.TextOut(pmm(cx - 2), pmm(d - 4) - c.TextHeight("F"), "UP");
     c.TextOut(pmm(cx - 4), pmm(e + 4), "DOWN");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -40,6 +41,11 @@ bool ParsePosition(const std::string& text, int& n, int& k) {
 }
 
 }  // namespace
+
+int SheetPainter::MaterialLinesThatFit() const {
+    // Line n stands from H' - 65 - 5n to H' - 60 - 5n: whole while its top is on the page.
+    return std::max(0, (Hmm() - 65) / 5);
+}
 
 void SheetPainter::MaterialBox(int y) {
     const int x0 = Wmm() - 100;
@@ -122,8 +128,7 @@ void SheetPainter::CoordGroup(const std::string& text) {
     c.pen.width = 1;
     c.brush = kWhite;
     CoordBox(5 * k + 16, 5 * k + 21);
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     c.font.name = "Arial";
     TextSize(6);
     const int y = 5 * k + 17;
@@ -137,8 +142,7 @@ void SheetPainter::CoordLabel() {
     if (st.RangeFirst == 0 || Option(kHidePosition))
         return;
     c.pen.width = 1;
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     c.font.name = "Arial";
     TextSize(6);
     std::string label = std::to_string(st.RangeFirst);

@@ -4,17 +4,13 @@
 #include "pcf/text_helpers.h"
 #include "platform/canvas.h"
 #include "preview/preview.h"
+#include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
 
 // The strokes that build the spool line and the symbols of every part kind
 // but bends. (x, y) is the cursor when a symbol begins; points are millimetres.
 
 namespace {
-
-void RegularStyle(Canvas& c) {
-    c.font.bold = false;
-    c.font.italic = false;
-}
 
 // The flange setback as the whole millimetres shown in the oversize box: a
 // half goes to the even neighbour. A setback that is no number or lies
@@ -110,7 +106,7 @@ void SheetPainter::DrawPipe() {
     ThickStep();
     PositionMarker(2);
     RisingTextMm(x + 5, y - 9, ShortNumberText(Cell(2)));
-    RegularStyle(c);
+    RegularStyle();
     ThickStep();
 }
 
@@ -119,7 +115,7 @@ void SheetPainter::DrawValve() {
     IsoStep();
     LineWidth(2);
     c.brush = kWhite;
-    RegularStyle(c);
+    RegularStyle();
     RisingTextMm(x + 13, y - 4, ShortNumberText(Cell(2)));
     RisingTextMm(x + 10, y - 14, ShortNumberText(Cell(10)));
     LineMm(x + 10, y - 9, x + 10, y - 1);
@@ -149,15 +145,8 @@ void SheetPainter::DrawReducer(bool widening) {
 
 void SheetPainter::DrawTee(int code) {
     const int x = st.CursorX, y = st.CursorY;
-    if (code == 2 || code == 3 || code == 6) {
-        BranchRight();
-    } else if (code == 4 || code == 7 || code == 8) {
-        BranchLeft();
-    } else {
-        StraightBranch();
-    }
-    const bool in = code == 1 || code == 2 || code == 3 || code == 7 || code == 8;
-    InOutText(in ? "IN" : "OUT");
+    BranchMark(code);
+    InOutText(EntersHere(code) ? "IN" : "OUT");
     Dot();
     BrokenRisingStep();
     RisingTextMm(x, y + 1, ShortNumberText(Cell(2)));
@@ -190,7 +179,7 @@ void SheetPainter::DrawStartFlange() {
         FlangeBar();
         return;
     }
-    RegularStyle(c);
+    RegularStyle();
     RisingTextMm(x - 1, y - 5, Cell(2));
     FlangeBar();
     DashedStep();
@@ -200,7 +189,7 @@ void SheetPainter::DrawStartFlange() {
 void SheetPainter::DrawEndFlange() {
     const int x = st.CursorX, y = st.CursorY;
     if (!sheet_.Din2605) {
-        RegularStyle(c);
+        RegularStyle();
         RisingTextMm(x - 1, y - 5, Cell(2));
         Dot();
         DashedStep();

@@ -59,9 +59,13 @@ void SheetPainter::LevelText(int x, int y, const std::string& text) {
     c.TextOut(x, y, text);
 }
 
-void SheetPainter::ListFont() {
+void SheetPainter::RegularStyle() {
     c.font.bold = false;
     c.font.italic = false;
+}
+
+void SheetPainter::ListFont() {
+    RegularStyle();
     c.font.size = NyFontSize(5);
     c.font.name = "Arial";
 }
@@ -75,7 +79,7 @@ void SheetPainter::TextMm(int x, int y, const std::string& text) {
 }
 
 const std::string& SheetPainter::Cell(int col) const {
-    return sheet_.bTabell.Cell(col, row);
+    return sheet_.bTabell.Cell(col, st.Row);
 }
 
 const std::string& SheetPainter::CellAt(int col, int r) const {

@@ -10,6 +10,7 @@ class TOppsettForm;
 
 // The walking state of the spool sketch on one page.
 struct SketchState {
+    int Row = 0;  // the table row being drawn
     int CursorX = 30, CursorY = 140;
     int SpoolStartX = 30, SpoolStartY = 140;
     bool AtSpoolStart = true;
@@ -45,6 +46,8 @@ class SheetPainter {
     void FallingText(int x, int y, const std::string& text);  // pixels
     void LevelText(int x, int y, const std::string& text);    // pixels
     void ListFont();
+    // Font style := regular (neither bold nor italic).
+    void RegularStyle();
     // Millimetre helpers.
     void LineMm(int x1, int y1, int x2, int y2);
     void TextMm(int x, int y, const std::string& text);
@@ -85,6 +88,8 @@ class SheetPainter {
     // --- bend symbols ---
     void ArrowDown(int a, int b);
     void ArrowUp(int a, int b);
+    // The branch mark of a bend or tee at the cursor, by direction code.
+    void BranchMark(int code);
     void StraightBranch();
     void BranchRight();
     void BranchLeft();
@@ -117,14 +122,15 @@ class SheetPainter {
     void DrawReferenceLegend();
     void DrawMetricLegend();
 
-    static int DirectionCodeOf(const std::string& word);
-
     SketchState st;
-    int row = 0;  // the table row being drawn
     Canvas& c;
 
     // Whether the sketch ran off the page (for a warning naming the sheet).
     bool RanOffPage() const { return ranOffPage_; }
+    // The lines of the material list drawn, and how many of them the page
+    // holds whole (the rest lie above its top edge).
+    int MaterialLines() const { return st.MaterialRow - 1; }
+    int MaterialLinesThatFit() const;
 
   private:
     // Rising and falling texts: Arial 8, black, on white, with a turned copy of the font.

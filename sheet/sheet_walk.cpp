@@ -2,6 +2,7 @@
 
 #include "pcf/text_helpers.h"
 #include "preview/oppsett.h"
+#include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
 
 namespace {
@@ -26,14 +27,15 @@ void SheetPainter::CanvasPrint() {
     st = SketchState{};
     st.MaterialRow = materialRow;
 
-    for (row = 1; row <= kLastSketchRow; ++row) {
+    for (st.Row = 1; st.Row <= kLastSketchRow; ++st.Row) {
         CoordGroup(Cell(0));
         st.DirectionCode = DirectionCodeOf(Cell(6));
-        DrawRowSymbol();
+        // Counted before the symbol: an end flange's total includes the flange.
         st.RunningLength += TextToNum(Cell(2));
+        DrawRowSymbol();
         if (!Cell(15).empty() || !Cell(16).empty() || !Cell(17).empty() || !Cell(18).empty())
             ReferenceBalloon();
-        MaterialLine(row);
+        MaterialLine(st.Row);
         NoteCursor();
     }
 
@@ -88,12 +90,4 @@ void SheetPainter::CloseSpool() {
     st.SpoolStartX = st.CursorX;
     st.SpoolStartY = st.CursorY;
     st.AtSpoolStart = true;
-}
-
-int SheetPainter::DirectionCodeOf(const std::string& word) {
-    static const char* const kWords[] = {"IN", "IN-H", "H", "OUT-H", "OUT", "OUT-V", "V", "IN-V"};
-    for (int i = 0; i < 8; ++i)
-        if (word == kWords[i])
-            return i + 1;
-    return 0;
 }

@@ -48,7 +48,7 @@ void SheetPainter::DrawTitleBlock() {
     TextSize(12);
     c.TextOut(FromRight(56), FromBottom(11), FirmText(&TOppsettForm::EditAdresse1));
 
-    c.font.bold = false;
+    RegularStyle();
     c.font.name = "Arial";
     TextSize(6);
     c.TextOut(
@@ -64,7 +64,7 @@ void SheetPainter::DrawTitleBlock() {
     c.TextOut(FromRight(75), FromBottom(46), sheet_.SFI);
     c.font.bold = true;
     c.TextOut(FromRight(75), FromBottom(36), sheet_.ror);
-    c.font.bold = false;
+    RegularStyle();
 
     TextSize(6);
     c.TextOut(FromRight(75), FromBottom(31), "SOURCE: " + sheet_.SourceText);
@@ -85,8 +85,7 @@ void SheetPainter::DrawViewWord() {
 void SheetPainter::DrawNotice() {
     c.pen.color = kBlack;
     c.brush = kWhite;
-    c.font.bold = false;
-    c.font.italic = false;
+    RegularStyle();
     LineWidth(2);
     RectMm(Wmm() - 141, Hmm() - 14, Wmm() - 81, Hmm() - 1);
 

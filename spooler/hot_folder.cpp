@@ -13,7 +13,11 @@ bool SettledFiles::Settled(const fs::path& path, long long nowMs, fs::file_time_
     const fs::file_time_type modified = fs::last_write_time(path, ec);
     if (ec)
         return false;
+    return Settled(path, size, modified, nowMs, fileNow);
+}
 
+bool SettledFiles::Settled(const fs::path& path, std::uintmax_t size, fs::file_time_type modified,
+                           long long nowMs, fs::file_time_type fileNow) {
     if (seen_.size() > 512)
         ForgetVanished();
     auto it = seen_.find(path.string());

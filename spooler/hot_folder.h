@@ -16,6 +16,10 @@ class SettledFiles {
     // nowMs: the program's monotonic clock; fileNow: the file system's clock.
     bool Settled(const std::filesystem::path& path, long long nowMs,
                  std::filesystem::file_time_type fileNow);
+    // The same, with the size and modification time the folder's listing showed.
+    bool Settled(const std::filesystem::path& path, std::uintmax_t size,
+                 std::filesystem::file_time_type modified, long long nowMs,
+                 std::filesystem::file_time_type fileNow);
     // Forgets a file (taken or gone).
     void Forget(const std::filesystem::path& path);
     std::size_t Remembered() const { return seen_.size(); }

@@ -1,42 +1,11 @@
 #include "spooler/spool_files.h"
 
-#include "platform/file_access.h"
-
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/file_access.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-}  // namespace
-
-std::vector<std::string> FindFilesWithExtension(const std::string& folder,
-                                                const std::string& extension) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    const std::string wanted = "." + LowerAscii(extension);
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const std::string name = it->path().filename().string();
-        if (name.size() <= wanted.size())
-            continue;
-        if (LowerAscii(name.substr(name.size() - wanted.size())) == wanted)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -82,6 +51,15 @@ long long FreeSpace(const std::string& path) {
     if (ec)
         return -1;
     return static_cast<long long>(info.available);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty())
+        return false;
+    if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal())
+        return true;
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
 }
 
 std::string BareFileName(const std::string& path) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/program.h"
+#include "env/qv_reg.h"
+#include "env/textfil.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/hostinfo.h"
@@ -11,6 +12,7 @@
 #include "platform/shell.h"
 #include "preview/oppsett.h"
 #include "preview/preview.h"
+#include "spooler/spool_files.h"
 
 namespace {
 
@@ -19,10 +21,11 @@ constexpr const char* kDefaultQueue = "../spool/ppv";
 constexpr const char* kDefaultJobs = "../data/docs";
 constexpr const char* kDefaultLogs = "../log";
 constexpr int kTidMax = 60;
+constexpr int kDefaultRetrySeconds = 300;
 
 }  // namespace
 
-TForm2::TForm2(Program& program) : program_(program) {}
+TForm2::TForm2(SpoolerServices services) : s_(services) {}
 
 void TForm2::RefreshView() {
     if (view)
@@ -38,8 +41,10 @@ void TForm2::SetLamp(SpoolLamp lamp, Rgb color) {
 std::string TForm2::FolderOnDisk(const std::string& folderText) const {
     std::string text = folderText;
     std::replace(text.begin(), text.end(), '\\', '/');
+    // Where the program was started says nothing about where its folders are;
+    // the configuration file that names them does.
     if (text.empty() || text.front() != '/')
-        text = JoinPath(program_.host.WorkingFolder(), text);
+        text = JoinPath(s_.reg.IniFolder, text);
     std::string path = std::filesystem::path(text).lexically_normal().string();
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -51,13 +56,27 @@ std::string TForm2::LogFilePath() const {
 }
 
 void TForm2::LogLine(const std::string& text) {
-    program_.textfil.AppendLineToFile(LogFilePath(), program_.clock.DateTimeText() + " " + text);
+    const std::string path = LogFilePath();
+    const std::string line = s_.clock.DateTimeText() + " " + text;
+    {
+        // A spooler log that cannot be written is said on the status line and
+        // in the message window; the spooler never waits for a click on it.
+        BoxDiversion boxes(s_.dialogs, [this](const std::string& title, const std::string& box) {
+            ReportBox(title, box);
+        });
+        s_.textfil.AppendLineToFile(path, line);
+    }
+    // The program log rewrites its file from memory at the end of the run;
+    // when it is this file, the line is kept there too.
+    if (SameFile(path, s_.textfil.LogFile()))
+        s_.textfil.KeepWrittenLogLine(line);
 }
 
 void TForm2::status(const std::string& text) {
-    StatusLabel = text;
+    // Logged first: a box about the log itself shows before this text, not over it.
     if (LogStatusLines)
         LogLine(text);
+    StatusLabel = text;
     if (view)
         view->RepaintNow();
 }
@@ -65,24 +84,26 @@ void TForm2::status(const std::string& text) {
 void TForm2::FormShow() {
     if (view) {
         std::string extra = "OnlyPos";
-        LoadWindowPlacement(program_.reg, *view, kWindowName, extra);
+        LoadWindowPlacement(s_.reg, *view, kWindowName, extra);
     }
-    LogFolder = program_.reg.Ini().ReadString(kSection, "LogFiles", kDefaultLogs);
+    LogFolder = s_.reg.Ini().ReadString(kSection, "LogFiles", kDefaultLogs);
     LogLine("STARTING UP");
     WindowHeight = kCollapsedHeight;
     DetailsVisible = false;
     Knapp = "Details";
     Caption = kShownCaption;
-    LogLine("INIFILE: " + program_.reg.IniPath);
-    if (program_.oppsett)
-        program_.oppsett->LoadDefault();
+    LogLine("INIFILE: " + s_.reg.IniPath);
+    if (s_.oppsett)
+        s_.oppsett->LoadDefault();
     LogLine("LOADING DEFAULT SETTINGS");
 
     // Taken only now: the placement replaced the configuration object.
-    IniFile& settings = program_.reg.Ini();
-    SpoolPrinterItems = program_.printer.Printers();
+    IniFile& settings = s_.reg.Ini();
+    SpoolPrinterItems = s_.printer.Printers();
     SpoolPrinter = settings.ReadString(kSection, "Spool_Printer", "");
     SpoolPrinterChange();
+    SpoolCopies =
+        std::clamp(settings.ReadInteger(kSection, "Spool_Copies", 1), 1, Printer::kMaxCopies);
     SpoolFolder = settings.ReadString(kSection, "Spool_Queue", kDefaultQueue);
     ArcFolder = settings.ReadString(kSection, "Spool_Jobs", kDefaultJobs);
     LogFolder = settings.ReadString(kSection, "LogFiles", kDefaultLogs);
@@ -91,19 +112,24 @@ void TForm2::FormShow() {
     SaveArc = settings.ReadInteger(kSection, "SaveJobs", 0) == 1;
     SaveArcClick();
     ErrStop = settings.ReadBool(kSection, "StopOnError", true);
+    RetryInterval =
+        std::max(0, settings.ReadInteger(kSection, "Retry_Interval", kDefaultRetrySeconds));
+    if (settings.ReadString(kSection, "Spool_Queue", "").empty())
+        CreateDefaultSpoolFolder();
     TidChange();
-    if (program_.preview)
-        program_.preview->ShowVersionDialog = false;
+    if (s_.preview)
+        s_.preview->ShowVersionDialog = false;
     status("READY FOR NEW JOBS, WAITING ...");
     RefreshView();
 }
 
 void TForm2::FormClose() {
     if (view)
-        SaveWindowPlacement(program_.reg, *view, kWindowName, "");
+        SaveWindowPlacement(s_.reg, *view, kWindowName, "");
     LogLine("SAVING SETTINGS");
-    IniFile& ini = program_.reg.Ini();
+    IniFile& ini = s_.reg.Ini();
     ini.WriteString(kSection, "Spool_Printer", SpoolPrinter);
+    ini.WriteInteger(kSection, "Spool_Copies", SpoolCopies);
     ini.WriteString(kSection, "Spool_Queue", SpoolFolder);
     ini.WriteString(kSection, "Spool_Jobs", ArcFolder);
     ini.WriteString(kSection, "LogFiles", LogFolder);
@@ -113,8 +139,20 @@ void TForm2::FormClose() {
     LogLine("SHUTDOWN !!");
 }
 
+// A fresh start serves the default spool folder of the tree at once, so that
+// a job dropped there is found.
+void TForm2::CreateDefaultSpoolFolder() {
+    const std::string folder = FolderOnDisk(SpoolFolder);
+    if (FolderExists(folder))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec)
+        LogLine("CREATED SPOOL FOLDER: " + folder);
+}
+
 bool TForm2::CloseQuery() {
-    if (!SpoolBusy || program_.ExitRequested())
+    if (!SpoolBusy)
         return true;
     closeDeferred_ = true;
     return false;
@@ -151,17 +189,17 @@ void TForm2::KnappClick() {
 }
 
 void TForm2::Button1Click() {
-    SpoolFolder = program_.reg.ChooseFolder(SpoolFolder);
+    SpoolFolder = s_.reg.ChooseFolder(SpoolFolder);
     RefreshView();
 }
 
 void TForm2::Button2Click() {
-    ArcFolder = program_.reg.ChooseFolder(ArcFolder);
+    ArcFolder = s_.reg.ChooseFolder(ArcFolder);
     RefreshView();
 }
 
 void TForm2::Button3Click() {
-    LogFolder = program_.reg.ChooseFolder(LogFolder);
+    LogFolder = s_.reg.ChooseFolder(LogFolder);
     RefreshView();
 }
 
@@ -171,11 +209,11 @@ void TForm2::SaveArcClick() {
 }
 
 void TForm2::SpoolPrinterChange() {
-    const std::vector<std::string> names = program_.printer.Printers();
+    const std::vector<std::string> names = s_.printer.Printers();
     int match = -1;
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         if (names[i] == SpoolPrinter) {
-            program_.printer.SetPrinterIndex(i);
+            s_.printer.SetPrinterIndex(i);
             match = i;
         }
     }
@@ -189,9 +227,9 @@ void TForm2::SpoolPrinterChange() {
 }
 
 void TForm2::BitBtn1Click() {
-    program_.dialogs.PrinterSetup(program_.printer);
+    s_.dialogs.PrinterSetup(s_.printer);
 }
 
 void TForm2::SpeedButton1Click() {
-    program_.shell.Open(LogFilePath());
+    s_.shell.Open(LogFilePath());
 }

@@ -2,15 +2,24 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "env/qv_reg_window.h"
 #include "platform/canvas.h"
-#include "spooler/hot_folder.h"
+#include "platform/printer.h"
+#include "spooler/job_search.h"
 
-class Program;
+class Clock;
+class Dialogs;
+class Shell;
+class TextFileLayer;
+class QvReg;
+class TMeldingForm;
+class PcfConverter;
+class TPreviewForm;
+class TOppsettForm;
 
 inline constexpr Rgb kLampGreen{0, 255, 0};
 inline constexpr Rgb kLampIdle{255, 255, 128};  // light yellow
@@ -34,10 +43,25 @@ class SpoolerView : public PlacementWindow {
     virtual void CloseWindow() = 0;
 };
 
+// What the spooler window works with. The preview and settings windows are
+// created after the spooler window, so it reaches them through their owners.
+struct SpoolerServices {
+    Clock& clock;
+    Dialogs& dialogs;
+    Shell& shell;
+    Printer& printer;
+    TextFileLayer& textfil;
+    QvReg& reg;
+    TMeldingForm& melding;
+    PcfConverter& pcf;
+    std::unique_ptr<TPreviewForm>& preview;
+    std::unique_ptr<TOppsettForm>& oppsett;
+};
+
 // The spooler window (main window) and its spool cycle.
 class TForm2 {
   public:
-    explicit TForm2(Program& program);
+    explicit TForm2(SpoolerServices services);
 
     static constexpr int kClientWidth = 364;
     static constexpr int kCollapsedHeight = 84;
@@ -60,6 +84,7 @@ class TForm2 {
     std::string SpoolFolder;
     std::vector<std::string> SpoolPrinterItems;
     std::string SpoolPrinter;
+    int SpoolCopies = 1;  // of every sheet the cycle prints
     bool SaveArc = false;
     std::string ArcFolder;
     bool ArcFolderEnabled = false;
@@ -69,7 +94,9 @@ class TForm2 {
     // Spooler state.
     bool SpoolBusy = false;
     bool LogStatusLines = false;
-    std::string LastFailedFile;
+    // Seconds after which a job whose print failed is tried again
+    // ("Retry_Interval"), since a stopped or refusing queue is usually mended.
+    int RetryInterval = 300;
 
     SpoolerView* view = nullptr;
 
@@ -101,7 +128,7 @@ class TForm2 {
     bool MoveJobFile(const std::string& source, const std::string& target);
 
     // The spooler log's path, and a folder text as a path on disk (a relative
-    // text is taken from the working folder).
+    // text is taken from the folder of the configuration file).
     std::string LogFilePath() const;
     std::string FolderOnDisk(const std::string& folderText) const;
 
@@ -110,36 +137,40 @@ class TForm2 {
     bool CloseQuery();
     bool CloseDeferred() const { return closeDeferred_; }
 
+    // What the cycle remembers of the spool folder's files.
+    const JobMemory& Memory() const { return memory_; }
+
   private:
     struct Job;
-    enum class Found { Nothing, Job, SilentReturn };
 
     void RunCycle();
+    void RunFoundJob(const FoundJob& found);
     void Unexpected(const std::string& what);
-    Found FindJob(const std::string& folder, const std::string& archive, Job& job);
-    bool TakeFirst(const std::string& folder, const std::string& extension, std::string& name,
-                   bool& anyPresent);
-    bool TakeOther(const std::string& folder, const std::string& archive, const char* first,
-                   const char* second, const char* firstText, const char* secondText, Job& job,
-                   Found& found);
+    Job MakeJob(const FoundJob& found);
     bool RunJob(Job& job);
+    bool ConvertPcfJob(Job& job);
     bool PrintOtherDrawing(Job& job);
     bool LoadAndPrintSheet(Job& job);
-    void WaitForPrinter();
+    PrintJobStatus WaitForPrinter();
     void CleanUp(Job& job);
-    void FailJob(const Job& job, SpoolLamp lamp, const std::string& text);
+    void FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
+    void Report(const std::string& text);
+    void ReportBox(const std::string& title, const std::string& text);
+    void ReportJobWarning(const std::string& text);
     void EndCycle();
     void ConnectionFailure(const std::string& folderText);
-    void ArchiveOrKeep(const std::string& source, const std::string& target);
-    void RemoveJobFile(const std::string& path);
+    void NoSpace(const std::string& folderText);
+    void CreateDefaultSpoolFolder();
+    void ArchiveOrKeep(const Job& job, const std::string& source, const std::string& target);
+    void RemoveJobFile(const Job& job, const std::string& path);
     void SetLamp(SpoolLamp lamp, Rgb color);
     void RefreshView();
 
-    Program& program_;
+    SpoolerServices s_;
     std::string chosenPrinter_;  // the printer the setting named, empty = default
     SpoolLamp stage_ = kChkLamp;
     bool closeDeferred_ = false;
-    SettledFiles settled_;
-    // Jobs that printed but could be neither moved nor deleted: never again.
-    std::set<std::string> printedButStuck_;
+    bool reportingBox_ = false;
+    bool noSpaceReported_ = false;
+    JobMemory memory_;
 };

@@ -1,11 +1,17 @@
 // The spool inspection cycle: one job per tick, from the spool folder through
-// conversion, loading, printing and clean-up.
+// conversion, loading, printing and clean-up. A cycle never waits for a
+// person and never ends the program: a job that fails stays where it is, is
+// reported once, and is passed over until it changes or is due again.
 #include <exception>
 #include <filesystem>
+#include <map>
 
-#include "app/program.h"
+#include "env/meldinger.h"
+#include "env/qv_reg.h"
+#include "env/textfil.h"
 #include "pcf/pcfdebug.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "preview/preview.h"
@@ -17,6 +23,7 @@ namespace {
 constexpr int kPrinterPollMs = 200;
 constexpr long long kPrinterWaitLimitMs = 10LL * 60 * 1000;
 constexpr int kWrongVersion = 99001;
+constexpr int kNoPrefix = 10;  // a message line that carries its own severity word
 
 // A free name beside the wanted one: "a.pcf", then "a.1.pcf", "a.2.pcf", ...
 std::string FreeName(const std::string& wanted) {
@@ -35,9 +42,30 @@ std::string FreeName(const std::string& wanted) {
     }
 }
 
+bool IsWarning(const std::string& text) {
+    return StartsWith(text, "ADVARSEL:") || StartsWith(text, "WARNING:");
+}
+
+// Hands every text of the program log to the watcher for as long as it lives.
+class LogWatch {
+  public:
+    LogWatch(TextFileLayer& textfil, std::function<void(const std::string&)> watcher)
+        : textfil_(textfil), before_(std::move(textfil.LogWatcher)) {
+        textfil_.LogWatcher = std::move(watcher);
+    }
+    ~LogWatch() { textfil_.LogWatcher = std::move(before_); }
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+  private:
+    TextFileLayer& textfil_;
+    std::function<void(const std::string&)> before_;
+};
+
 }  // namespace
 
 struct TForm2::Job {
+    FoundJob found;             // the file the search took
     std::string source;         // the PCF, empty for other jobs
     std::string sourceArchive;  // where the PCF is archived
     std::string path;           // the sheet or the drawing
@@ -48,7 +76,7 @@ struct TForm2::Job {
 
 void TForm2::TimerTimer() {
     RunCycle();
-    if (closeDeferred_ && !SpoolBusy && !program_.ExitRequested()) {
+    if (closeDeferred_ && !SpoolBusy) {
         closeDeferred_ = false;
         if (view)
             view->CloseWindow();
@@ -61,28 +89,47 @@ void TForm2::RunCycle() {
         return;
     const std::string folderText = SpoolFolder;
     const std::string folder = FolderOnDisk(SpoolFolder);
-    if (!FolderExists(folder) || FreeSpace(folder) == 0) {
+    if (!FolderExists(folder)) {
         ConnectionFailure(folderText);
         return;
     }
+    if (FreeSpace(folder) == 0) {
+        NoSpace(folderText);
+        return;
+    }
+    noSpaceReported_ = false;
     SpoolBusy = true;
+    // What a box would say goes to the status line, the spooler log and the
+    // message window; nobody has to click it away.
+    BoxDiversion boxes(s_.dialogs, [this](const std::string& title, const std::string& text) {
+        ReportBox(title, text);
+    });
     try {
         SetLamp(kChkLamp, kLampGreen);
         status("Checking in " + folderText + " ...");
-        Job job;
-        if (FindJob(folder, FolderOnDisk(ArcFolder), job) == Found::SilentReturn) {
-            SpoolBusy = false;
-            return;
-        }
-        SetLamp(kChkLamp, kLampIdle);
-        SetLamp(kReadyLamp, kLampIdle);
-        if (RunJob(job))
-            EndCycle();
+        std::vector<SpoolEntry> listing;
+        ListSpoolFolder(folder, listing);
+        memory_.ForgetAllBut(folder, listing);
+        JobSearch search;
+        search.spoolFolder = folder;
+        search.archiveFolder = FolderOnDisk(ArcFolder);
+        search.saveArc = SaveArc;
+        search.nowMs = s_.clock.MonotonicMs();
+        search.fileNow = FileTimeNow();
+        RunFoundJob(FindSpoolJob(listing, memory_, search));
     } catch (const std::exception& error) {
         Unexpected(error.what());
     } catch (...) {
         Unexpected("unknown error");
     }
+}
+
+void TForm2::RunFoundJob(const FoundJob& found) {
+    Job job = MakeJob(found);
+    SetLamp(kChkLamp, kLampIdle);
+    SetLamp(kReadyLamp, kLampIdle);
+    if (found.kind == JobKind::None || RunJob(job))
+        EndCycle();
 }
 
 // Something went wrong that nothing reported: say so, and leave the job where
@@ -97,174 +144,168 @@ void TForm2::Unexpected(const std::string& what) {
     }
 }
 
-TForm2::Found TForm2::FindJob(const std::string& folder, const std::string& archive, Job& job) {
-    std::string name;
-    bool present = false;
-    if (TakeFirst(folder, "PCF", name, present)) {
-        LogStatusLines = true;
-        job.source = folder + name;
-        status("Found " + job.source);
-        job.sourceArchive = archive + name;
-        job.path = folder + "temp.ppv";
-        // The converted sheet is archived beside its PCF under the PCF's name.
-        if (SaveArc)
-            job.archive = archive + WithExtension(name, ".ppv");
-        return Found::Job;
-    }
-    if (TakeFirst(folder, "PPV", name, present)) {
-        if (name == LastFailedFile)
-            return Found::SilentReturn;
-        LogStatusLines = true;
-        job.path = folder + name;
-        status("- NEW FILE FOUND: " + job.path);
-        job.archive = archive + name;
-        return Found::Job;
-    }
-    Found found = Found::Nothing;
-    if (TakeOther(folder, archive, "dwg", "dxf",
-                  "- FOUND AUTOCAD FILE: ", "- FOUND CAD FILE: ", job, found))
-        return found;
-    TakeOther(folder, archive, "pdf", "jpg", "- FOUND PDF FILE: ", "- FOUND JPG FILE: ", job,
-              found);
-    return found;
-}
-
-// The first settled file of the kind; anyPresent tells whether the folder
-// holds one of that kind at all (settled or not).
-bool TForm2::TakeFirst(const std::string& folder, const std::string& extension, std::string& name,
-                       bool& anyPresent) {
-    anyPresent = false;
-    for (const std::string& candidate : FindFilesWithExtension(folder, extension)) {
-        const std::string path = folder + candidate;
-        if (printedButStuck_.count(path))
-            continue;
-        anyPresent = true;
-        if (settled_.Settled(path, program_.clock.MonotonicMs(), FileTimeNow())) {
-            name = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-// A drawing of the first kind, or of the second only when the folder holds
-// none of the first.
-bool TForm2::TakeOther(const std::string& folder, const std::string& archive, const char* first,
-                       const char* second, const char* firstText, const char* secondText, Job& job,
-                       Found& found) {
-    std::string name;
-    bool present = false;
-    const char* kind = nullptr;
-    const char* text = nullptr;
-    if (TakeFirst(folder, first, name, present)) {
-        kind = first;
-        text = firstText;
-    } else if (!present && TakeFirst(folder, second, name, present)) {
-        kind = second;
-        text = secondText;
-    } else {
-        return false;
-    }
-    if (name == LastFailedFile) {
-        found = Found::SilentReturn;
-        return true;
-    }
+TForm2::Job TForm2::MakeJob(const FoundJob& found) {
+    Job job;
+    job.found = found;
+    if (found.kind == JobKind::None)
+        return job;
     LogStatusLines = true;
-    job.path = folder + name;
-    status(text + job.path);
-    job.archive = archive + name;
-    job.kind = kind;
+    const std::string folder = FolderOnDisk(SpoolFolder);
+    const std::string archive = FolderOnDisk(ArcFolder);
+    switch (found.kind) {
+        case JobKind::Pcf:
+            job.source = found.path;
+            status("Found " + job.source);
+            job.sourceArchive = found.archivePath;
+            job.path = folder + kConvertedSheetName;
+            // The converted sheet is archived beside its PCF under the PCF's name.
+            if (SaveArc)
+                job.archive = archive + WithExtension(found.name, ".ppv");
+            return job;
+        case JobKind::Ppv:
+            job.path = found.path;
+            status("- NEW FILE FOUND: " + job.path);
+            job.archive = found.archivePath;
+            return job;
+        case JobKind::Dwg:
+        case JobKind::Dxf:
+        case JobKind::Pdf:
+        case JobKind::Jpg:
+        case JobKind::None:
+            break;
+    }
+    static const std::map<JobKind, const char*> kFoundTexts = {
+        {JobKind::Dwg, "- FOUND AUTOCAD FILE: "},
+        {JobKind::Dxf, "- FOUND CAD FILE: "},
+        {JobKind::Pdf, "- FOUND PDF FILE: "},
+        {JobKind::Jpg, "- FOUND JPG FILE: "},
+    };
+    job.path = found.path;
+    status(kFoundTexts.at(found.kind) + job.path);
+    job.archive = found.archivePath;
+    job.kind = KindWord(found.kind);
     job.other = true;
-    found = Found::Job;
-    return true;
+    return job;
 }
 
-// Carries the found job through its stages; false when the cycle ended early.
+// Carries the found job through its stages; false when the job failed.
 bool TForm2::RunJob(Job& job) {
-    if (!job.source.empty() && FileExists(job.source)) {
-        SetLamp(kConvLamp, kLampGreen);
-        status("CONVERTING " + job.source + " TO " + job.path);
-        program_.textfil.FeilNr = 0;
-        program_.pcf.ConvertPcf(job.source, job.path);
-        if (program_.textfil.FeilNr != 0) {
-            // The PCF stays in the spool folder and is converted again at the next start.
-            program_.RequestExit(program_.textfil.FeilNr);
-            return false;
-        }
-        SetLamp(kConvLamp, kLampIdle);
-    }
+    // Taken: what the memory held of the file no longer counts; the outcome
+    // of this try is remembered anew.
+    memory_.Forget(job.found.path);
+    if (!job.source.empty() && !ConvertPcfJob(job))
+        return false;
     if (job.path.empty() || !FileExists(job.path))
         return true;
 
-    if (job.other ? !PrintOtherDrawing(job) : !LoadAndPrintSheet(job))
+    bool handedOver = false;
+    {
+        // A job's warnings (a sketch off the page, a list that does not fit)
+        // are lines of this job in the spooler log too.
+        LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
+        handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
+    }
+    if (!handedOver)
         return false;
 
     SetLamp(kPrintLamp, kLampIdle);
     SetLamp(kCleanLamp, kLampGreen);
-    WaitForPrinter();
-    if (!job.other && program_.printer.LastJobFailed()) {
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path);
+    // The print of a drawing is not followed: the print system has it.
+    const PrintJobStatus printed = job.other ? PrintJobStatus::Printed : WaitForPrinter();
+    if (printed == PrintJobStatus::Failed) {
+        std::string why = s_.printer.LastError();
+        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why),
+                true);
         return false;
     }
+    if (printed == PrintJobStatus::Cancelled)
+        Report("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) + " of " +
+               job.path + " was cancelled in the print system");
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
-    settled_.Forget(job.path);
-    if (!job.source.empty())
-        settled_.Forget(job.source);
+    return true;
+}
+
+bool TForm2::ConvertPcfJob(Job& job) {
+    if (!FileExists(job.source))
+        return true;
+    SetLamp(kConvLamp, kLampGreen);
+    status("CONVERTING " + job.source + " TO " + job.path);
+    s_.textfil.FeilNr = 0;
+    s_.pcf.ConvertPcf(job.source, job.path);
+    const int error = s_.textfil.FeilNr;
+    if (error != 0) {
+        FailJob(job, kConvLamp,
+                "*** ERROR converting " + job.source + " (" + std::to_string(error) + ")", false);
+        return false;
+    }
+    // A sheet without a single part would print as an empty frame.
+    if (s_.pcf.PartRowsWritten() == 0) {
+        FailJob(job, kConvLamp, "*** ERROR converting " + job.source + ": no parts", false);
+        return false;
+    }
+    SetLamp(kConvLamp, kLampIdle);
     return true;
 }
 
 // The drawing is handed to the print system from the spool folder and goes to
 // the archive only once the print system has it.
 bool TForm2::PrintOtherDrawing(Job& job) {
-    if (!SaveArc)
-        job.archive = FolderOnDisk(ArcFolder) + "spool." + job.kind;
-    if (!program_.shell.Print(job.path, chosenPrinter_)) {
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path);
+    if (!s_.shell.Print(job.path, chosenPrinter_)) {
+        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path, true);
         return false;
     }
-    ArchiveOrKeep(job.path, job.archive);
+    ArchiveOrKeep(job, job.path, job.archive);
     return true;
 }
 
 bool TForm2::LoadAndPrintSheet(Job& job) {
-    TPreviewForm& preview = *program_.preview;
+    TPreviewForm& preview = *s_.preview;
     preview.SheetFileName = job.path;
     SetLamp(kLoadLamp, kLampGreen);
     status("LOADING " + job.path);
     preview.UnattendedPrint = true;
-    program_.textfil.FeilNr = 0;
+    s_.textfil.FeilNr = 0;
     preview.HentVisning();
-    const int error = program_.textfil.FeilNr;
+    const int error = s_.textfil.FeilNr;
     if (error != 0) {
+        const std::string& why = preview.LastLoadError;
         FailJob(job, kLoadLamp,
-                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path);
+                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path +
+                    (why.empty() ? "" : ": " + why),
+                false);
         return false;
     }
     SetLamp(kLoadLamp, kLampIdle);
     SetLamp(kPrintLamp, kLampGreen);
     status("PRINTING " + job.path);
+    s_.printer.SetCopies(SpoolCopies);
     if (!preview.Skriv1Click()) {
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path);
+        const std::string why = preview.LastPrintError;
+        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why),
+                true);
         return false;
     }
     return true;
 }
 
-// Asks the printer every 200 ms while its job is in progress, for at most ten minutes.
-void TForm2::WaitForPrinter() {
-    const long long start = program_.clock.MonotonicMs();
+// Follows the print job every 200 ms while it is in progress, for at most ten minutes.
+PrintJobStatus TForm2::WaitForPrinter() {
+    const long long start = s_.clock.MonotonicMs();
     bool shown = false;
-    while (program_.printer.Printing()) {
+    for (;;) {
+        const PrintJobStatus now = s_.printer.FollowLastJob();
+        if (now != PrintJobStatus::InProgress)
+            return now;
         if (!shown) {
             status("Waiting for print job to end ...");
             shown = true;
         }
-        if (program_.clock.MonotonicMs() - start >= kPrinterWaitLimitMs) {
+        if (s_.clock.MonotonicMs() - start >= kPrinterWaitLimitMs) {
             status("WARNING: print job still in progress");
-            return;
+            return PrintJobStatus::Printed;
         }
-        program_.clock.SleepMs(kPrinterPollMs);
+        s_.clock.SleepMs(kPrinterPollMs);
     }
 }
 
@@ -274,44 +315,77 @@ void TForm2::CleanUp(Job& job) {
     status("CLEANING UP");
     if (!job.source.empty() && FileExists(job.source)) {
         if (SaveArc)
-            ArchiveOrKeep(job.source, job.sourceArchive);
+            ArchiveOrKeep(job, job.source, job.sourceArchive);
         else
-            RemoveJobFile(job.source);
+            RemoveJobFile(job, job.source);
     }
     if (job.other)
         return;  // already moved after printing
-    const bool convertedSheet = !job.source.empty();
-    if (SaveArc && !job.archive.empty()) {
-        if (convertedSheet) {
-            // The sheet can be made again from the archived PCF.
-            if (!MoveJobFile(job.path, job.archive))
-                DeleteJobFile(job.path);
-        } else {
-            ArchiveOrKeep(job.path, job.archive);
-        }
-    } else {
-        RemoveJobFile(job.path);
+    if (!job.source.empty()) {
+        // The converted sheet is never a job of its own; it can be made again
+        // from the archived PCF.
+        if (!SaveArc || job.archive.empty() || !MoveJobFile(job.path, job.archive))
+            DeleteJobFile(job.path);
+        return;
     }
+    if (SaveArc && !job.archive.empty())
+        ArchiveOrKeep(job, job.path, job.archive);
+    else
+        RemoveJobFile(job, job.path);
 }
 
-void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text) {
-    status(text);
+// The job stays where the operator put it; the memory passes over it until it
+// changes or, after a failed print, until it is due again.
+void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
+    Report(text);
     SetLamp(lamp, kLampRed);
     SpoolBusy = false;
-    LastFailedFile = BareFileName(job.path);
-    // A converted sheet is made again from its PCF at the next tick; left
-    // behind, it would be taken as a sheet job of its own once the PCF is gone.
+    const long long retryAt =
+        retryLater ? s_.clock.MonotonicMs() + RetryInterval * 1000LL : JobMemory::kNever;
+    memory_.Failed(job.found.path, job.found.seen, retryAt);
+    // A converted sheet is made again from its PCF at the next try.
     if (!job.source.empty())
         DeleteJobFile(job.path);
     if (view)
         view->RepaintNow();
 }
 
+// A line for the operator: the status line, the spooler log (while a job is
+// worked on) and the message window, which shows itself without taking the
+// keyboard.
+void TForm2::Report(const std::string& text) {
+    status(text);
+    s_.melding.Melding(kNoPrefix, text);
+}
+
+// A box met during a cycle. A box that comes while one is being reported
+// (the spooler log itself cannot be written) is shown on the status line only.
+void TForm2::ReportBox(const std::string& title, const std::string& text) {
+    const std::string line = title.empty() ? text : title + ": " + text;
+    if (reportingBox_) {
+        StatusLabel = line;
+        return;
+    }
+    // The operation that showed the box reads its outcome right after it.
+    const int outcome = s_.textfil.FeilNr;
+    reportingBox_ = true;
+    Report(line);
+    reportingBox_ = false;
+    s_.textfil.FeilNr = outcome;
+}
+
+void TForm2::ReportJobWarning(const std::string& text) {
+    if (!IsWarning(text))
+        return;
+    const int outcome = s_.textfil.FeilNr;
+    LogLine(text);
+    s_.textfil.FeilNr = outcome;
+}
+
 void TForm2::EndCycle() {
     SetLamp(kReadyLamp, kLampGreen);
     status("READY FOR NEW JOBS, WAITING ...");
     SpoolBusy = false;
-    LastFailedFile.clear();
 }
 
 void TForm2::ConnectionFailure(const std::string& folderText) {
@@ -327,6 +401,16 @@ void TForm2::ConnectionFailure(const std::string& folderText) {
     status("Connection to " + folderText + " failed, spool inspection stopped.");
 }
 
+// The folder is there but full: nothing can be converted there until space is
+// freed. Inspection goes on; the first tick of a full spell is logged.
+void TForm2::NoSpace(const std::string& folderText) {
+    LogStatusLines = !noSpaceReported_;
+    noSpaceReported_ = true;
+    SetLamp(kReadyLamp, kLampRed);
+    status("ERROR: No space left in " + folderText);
+    LogStatusLines = false;
+}
+
 bool TForm2::MoveJobFile(const std::string& source, const std::string& target) {
     status("MOVES " + source + " TO " + target);
     if (target.empty())
@@ -335,11 +419,11 @@ bool TForm2::MoveJobFile(const std::string& source, const std::string& target) {
     return MoveFileTo(source, target);
 }
 
-void TForm2::ArchiveOrKeep(const std::string& source, const std::string& target) {
+void TForm2::ArchiveOrKeep(const Job& job, const std::string& source, const std::string& target) {
     if (MoveJobFile(source, target))
         return;
     const std::string backup =
-        FreeName(JoinPath(program_.reg.solvantapath("backup"), BareFileName(source)));
+        FreeName(JoinPath(s_.reg.solvantapath("backup"), BareFileName(source)));
     if (MoveFileTo(source, backup)) {
         status("WARNING: " + source + " not archived, moved to " + backup);
         return;
@@ -349,14 +433,14 @@ void TForm2::ArchiveOrKeep(const std::string& source, const std::string& target)
         status("WARNING: " + source + " not archived, kept as " + kept);
         return;
     }
-    printedButStuck_.insert(source);
+    memory_.Stuck(source, job.found.seen);
     status("WARNING: " + source + " not archived, left in the spool folder and not printed again");
 }
 
-void TForm2::RemoveJobFile(const std::string& path) {
+void TForm2::RemoveJobFile(const Job& job, const std::string& path) {
     if (DeleteJobFile(path))
         return;
-    printedButStuck_.insert(path);
+    memory_.Stuck(path, job.found.seen);
     status("WARNING: " + path +
            " could not be deleted, left in the spool folder and not printed again");
 }

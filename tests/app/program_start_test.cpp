@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/program.h"
@@ -113,14 +114,70 @@ TEST_F(ProgramStartTest, TheClosingSummaryCountsWarningsWithoutAHintLine) {
         EXPECT_EQ(l.find("hint i programmet"), std::string::npos);
 }
 
-TEST_F(ProgramStartTest, AWriteProtectedIniIsNotWrittenBackAndSaysSo) {
+TEST_F(ProgramStartTest, AReadOnlyIniKeepsItsBytesAndModeAndTheEndSaysSo) {
+    fs::create_directories(t.appdata / "Solvanta/data");
     WriteStandard("LogToFile=1\r\nVerboseLogging=1\r\n");
+    const std::string before = TestProgram::ReadFile(EtcIni());
+    ::chmod(EtcIni().c_str(), 0444);  // binding also when the tests run as the superuser
     ASSERT_EQ(t.p().Start({}), 0);
-    t.p().reg.Ini().WriteString("STANDARD", "Changed", "1");
-    fs::permissions(EtcIni(), fs::perms::owner_read | fs::perms::group_read);
+    t.p().reg.solvantapath("export\\pdf");  // a folder look-up of the run
     t.p().End();
-    EXPECT_FALSE(IniFile(EtcIni()).ValueExists("STANDARD", "Changed"));
+    EXPECT_EQ(TestProgram::ReadFile(EtcIni()), before);
+    struct stat st {};
+    ::stat(EtcIni().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_TRUE(Logged("ADVARSEL: " + EtcIni() + " er skrivebeskyttet og vil ikke bli lagret."));
+    ::chmod(EtcIni().c_str(), 0644);
+}
+
+TEST_F(ProgramStartTest, ALinkedIniStaysALinkAndItsTargetIsStamped) {
+    fs::create_directories(t.appdata / "Solvanta/data");
+    const fs::path shared = t.root / "shared/solvanta.ini";
+    TestProgram::WriteFile(shared, "[STANDARD]\r\nFirma_Navn=Verft AS\r\n");
+    ::chmod(shared.c_str(), 0640);
+    fs::create_symlink(shared, t.work / "solvanta.ini");
+    ASSERT_EQ(t.p().Start({}), 0);
+    // The program knows the file by the link: its folder is the link's.
+    EXPECT_EQ(t.p().reg.IniPath, t.work.string() + "/solvanta.ini");
+    EXPECT_EQ(t.p().reg.IniFolder, t.work.string() + "/");
+    t.p().End();
+    EXPECT_TRUE(fs::is_symlink(t.work / "solvanta.ini"));
+    IniFile target(shared.string());
+    EXPECT_EQ(target.ReadString("INI_SELF", "MODIFIED_TIME", ""), t.clock.now);
+    EXPECT_EQ(target.ReadString("INI_SELF", "MODIFIED_NAME", ""),
+              t.work.string() + "/solvanta.ini");
+    EXPECT_EQ(target.ReadString("STANDARD", "Firma_Navn", ""), "Verft AS");
+    struct stat st {};
+    ::stat(shared.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProgramStartTest, TheStartUpCleanUpLeavesThePrintSystemsFolderAlone) {
+    const fs::path printSpool = t.root / "print-system-spool";
+    TestProgram::WriteFile(printSpool / "d00007-001", "a queued job's document");
+    TestProgram::WriteFile(t.appdata / "Solvanta/tmp/old.ppv", "x");
+    fs::create_directories(t.appdata / "Solvanta/data");
+    WriteStandard("LogToFile=1\r\nDeleteTemporaryFiles=1\r\nDeleteSystemTemporaryFiles=1\r\n");
+    ASSERT_EQ(t.p().Start({}), 0);
+    EXPECT_TRUE(fs::exists(printSpool / "d00007-001"));
+    EXPECT_FALSE(fs::exists(t.appdata / "Solvanta/tmp/old.ppv"));
+    EXPECT_TRUE(
+        Logged("HINT: " + printSpool.string() + "/ belongs to the print system; left alone"));
+}
+
+TEST_F(ProgramStartTest, ALogFolderThatCannotBeUsedIsReportedAndTheRunGoesOn) {
+    fs::create_directories(t.appdata / "Solvanta/data");
+    fs::create_directory_symlink("log", t.appdata / "Solvanta/log");  // a loop
+    WriteStandard("LogToFile=1\r\n");
+    ASSERT_EQ(t.p().Start({}), 0);
+    t.p().End();
+    ASSERT_GE(t.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(t.dialogs.boxes.front().text,
+              "Feil under åpning av " + LogFile() + "  (FEILNR.: 40)");
+    EXPECT_EQ(t.dialogs.boxes.back().text,
+              "Feil under oppretting av ny fil: " + LogFile() + "  (40)");
+    EXPECT_TRUE(Logged("FEIL: [mkdirsafe:40] kan ikke opprette mappen " + t.appdata.string() +
+                       "/Solvanta/log/"));
 }
 
 TEST_F(ProgramStartTest, ClearLogOnStartupEmptiesTheLogFirst) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "env/qv_reg_ini.h"
+#include "tests/fakes/other_user.h"
 #include "tests/fakes/test_program.h"
 
 namespace {
@@ -54,6 +58,42 @@ TEST_F(IniFileTest, AMissingFileGivesDefaultsAndAnUnwritablePlaceFails) {
     IniFile ini((t.work / "none/solvanta.ini").string());
     EXPECT_EQ(ini.ReadInteger("S", "k", 5), 5);
     EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.LastWrite().error, ENOENT);
+}
+
+TEST_F(IniFileTest, ALinkedFileIsWrittenThroughItsLinkAndAReadOnlyOneNotAtAll) {
+    const std::string shared = (t.root / "shared.ini").string();
+    TestProgram::WriteFile(shared, "[STANDARD]\r\n");
+    std::filesystem::create_symlink(shared, path);
+    IniFile ini(path);
+    ini.WriteString("INI_SELF", "MODIFIED_USER", "KARI");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ini.LastWrite().target, shared);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(IniFile(shared).ReadString("INI_SELF", "MODIFIED_USER", ""), "KARI");
+
+    ::chmod(shared.c_str(), 0444);
+    ini.WriteString("INI_SELF", "MODIFIED_USER", "OLA");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(IniFile(shared).ReadString("INI_SELF", "MODIFIED_USER", ""), "KARI");
+}
+
+TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    // Write-only for everybody: an ordinary user may write it but not read it.
+    TestProgram::WriteFile(path, "[STANDARD]\r\nFirma_Navn=Verft AS\r\n");
+    ::chmod(path.c_str(), 0222);
+    ::chmod(t.work.c_str(), 0777);
+    const std::string file = path;
+    const int result = RunAsOrdinaryUser([&file] {
+        IniFile ini(file);
+        ini.WriteString("INI_SELF", "MODIFIED_USER", "NOBODY");
+        return ini.UpdateFile() ? 1 : 0;
+    });
+    ::chmod(t.work.c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    ASSERT_NE(result, -1) << "no child process could run the check";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TestProgram::ReadFile(path), "[STANDARD]\r\nFirma_Navn=Verft AS\r\n");
 }
 
 }  // namespace

@@ -96,19 +96,25 @@ TEST_F(FolderTreeTest, DeleteFolderEmptiesButKeepsTheFolderAndNeverFollowsLinks)
 }
 
 TEST_F(FolderTreeTest, DeleteFolderOfAShortPathDoesNothing) {
+    // A short path of the test's own: "ab/" relative to its working folder.
+    TestProgram::WriteFile(t.work / "ab/kept.txt", "x");
+    const fs::path before = fs::current_path();
+    fs::current_path(t.work);
     log().LogVerbose = true;
-    reg().DeleteFolder("/tmp");  // "/tmp/" is 5 characters
+    reg().DeleteFolder("ab");
+    fs::current_path(before);
     EXPECT_EQ(LinesStartingWith("Sletter mappen "), 0);
+    EXPECT_TRUE(fs::exists(t.work / "ab/kept.txt"));
 }
 
 TEST_F(FolderTreeTest, DeleteTemporaryFilesKeepsItsNameGuards) {
     TestProgram::WriteFile(base() + "tmp/old.ppv", "x");
     fs::path temp = t.work / "mytemp";
     TestProgram::WriteFile(temp / "t.txt", "x");
-    fs::path spool = t.work / "queue";  // holds no "SPOOL": left alone
-    TestProgram::WriteFile(spool / "job", "x");
+    fs::path windir = t.work / "windows";
+    TestProgram::WriteFile(windir / "temp/w.txt", "x");
     t.host.env["TEMP"] = temp.string();
-    t.host.spoolFolder = spool.string() + "/";
+    t.host.env["WINDIR"] = windir.string();
     reg().DeleteTemporaryFiles(false);
     EXPECT_FALSE(fs::exists(base() + "tmp/old.ppv"));
     EXPECT_TRUE(fs::exists(temp / "t.txt"));
@@ -121,9 +127,58 @@ TEST_F(FolderTreeTest, DeleteTemporaryFilesKeepsItsNameGuards) {
     reg().DeleteTemporaryFiles(true);
     EXPECT_FALSE(fs::exists(temp / "t.txt"));
     EXPECT_TRUE(fs::is_directory(temp));
-    EXPECT_TRUE(fs::exists(spool / "job"));
+    EXPECT_FALSE(fs::exists(windir / "temp/w.txt"));
     EXPECT_EQ(LinesStartingWith("Sletter midlertidige filer i Windows"), 1);
+}
+
+TEST_F(FolderTreeTest, ThePrintSystemsSpoolFolderIsNeverEmptied) {
+    // The print system keeps the documents of queued jobs here.
+    const fs::path printSpool = t.work / "temp-area/spool/cups";
+    TestProgram::WriteFile(printSpool / "d00042-001", "queued job");
+    TestProgram::WriteFile(printSpool / "tmp/cups-temp", "x");
+    t.host.spoolFolder = printSpool.string() + "/";
+    const std::string hint =
+        "HINT: " + printSpool.string() + "/ belongs to the print system; left alone";
+    reg().DeleteTemporaryFiles(true);
+    EXPECT_EQ(LinesStartingWith(hint), 1);
     EXPECT_EQ(LinesStartingWith("Sletter skriverkøer"), 0);
+
+    // Nor as a temporary folder (its name holds "TEMP"): the folder itself, one
+    // inside it, one holding it, or a link to it.
+    fs::create_directory_symlink(printSpool, t.work / "TEMP-link");
+    const std::string cases[] = {printSpool.string(), (printSpool / "tmp").string(),
+                                 (t.work / "temp-area").string(), (t.work / "TEMP-link").string()};
+    log().LogVerbose = true;
+    for (const auto& temp : cases) {
+        t.host.env["TEMP"] = temp;
+        log().LogList.clear();
+        reg().DeleteTemporaryFiles(true);
+        EXPECT_GE(LinesStartingWith("HINT: " + temp + "/ belongs to the print system; left alone"),
+                  1)
+            << temp;
+        EXPECT_EQ(LinesStartingWith("Sletter mappen " + temp), 0) << temp;
+    }
+    EXPECT_TRUE(fs::exists(printSpool / "d00042-001"));
+    EXPECT_TRUE(fs::exists(printSpool / "tmp/cups-temp"));
+}
+
+TEST_F(FolderTreeTest, FoldersThatCannotBeMadeOrListedAreLoggedNotThrown) {
+    fs::create_directories(t.appdata / "Solvanta");
+    fs::create_directory_symlink("log", t.appdata / "Solvanta/log");  // a loop
+    EXPECT_EQ(reg().LogFolderPath(), base() + "log/");
+    EXPECT_EQ(LinesStartingWith("FEIL: [mkdirsafe:40] kan ikke opprette mappen " + base() + "log/"),
+              1);
+    const std::string tooLong = base() + std::string(300, 'n') + "/";
+    reg().Ini().WriteString("FOLDERS", "xml_folder", tooLong);
+    EXPECT_EQ(reg().solvantapath("xml"), tooLong);
+    EXPECT_EQ(LinesStartingWith("FEIL: [mkdirsafe:36] kan ikke opprette mappen " + tooLong), 1);
+
+    // An entry that is a link loop is removed as a link.
+    fs::path folder = t.work / "tmp";
+    fs::create_directories(folder);
+    fs::create_symlink("x", folder / "x");
+    reg().DeleteFolder(folder.string());
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(FolderTreeTest, ChooseFolderReturnsTheChoiceOrTheInitialPathWithASlash) {

@@ -49,6 +49,30 @@ TEST(CurrentSection, UserFileSwitchWritesBothFilesAndComesBack) {
     EXPECT_EQ(IniFile(reg.IniFolder + "OPERATOR.INI").ReadInteger("VINDU-X", "Left", 0), 3);
 }
 
+TEST(CurrentSection, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlaceAndNamedOnce) {
+    TestProgram t;
+    QvReg& reg = t.p().reg;
+    t.p().textfil.LogActive = true;
+    std::filesystem::create_directories(t.work / "etc");
+    reg.IniFolder = (t.work / "etc").string() + "/";
+    reg.IniPath = reg.IniFolder + "solvanta.ini";
+    TestProgram::WriteFile(reg.IniPath, "[STANDARD]\r\n");
+    reg.OpenIni(reg.IniPath);
+    std::filesystem::permissions(
+        t.work / "etc", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    reg.solvantapath("xml");
+    reg.solvantapath("tmp");
+    std::filesystem::permissions(t.work / "etc", std::filesystem::perms::owner_all);
+    IniFile onDisk(reg.IniPath);
+    EXPECT_EQ(onDisk.ReadString("FOLDERS", "tmp_folder", ""),
+              t.appdata.string() + "/Solvanta/tmp/");
+    int hints = 0;
+    for (const auto& line : t.p().textfil.LogList)
+        hints += line == "2026-12-10 12:00:00 HINT: " + reg.IniPath + " rewritten in place";
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(t.p().textfil.HintCount, 1);
+}
+
 TEST(HostInfo, IpAddressOverrideAndInterfaceSearch) {
     TestProgram t;
     QvReg& reg = t.p().reg;

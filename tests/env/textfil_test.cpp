@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix_platform.h"
 #include "tests/fakes/test_program.h"
 
 namespace {
@@ -127,6 +128,33 @@ TEST_F(TextFileTest, TheLogFileGrowsAcrossRuns) {
     tf().WriteLogFile();
     EXPECT_EQ(TestProgram::ReadFile(t.appdata / "log/vimoprn.log"),
               "2026-12-10 12:00:00 first run\r\n2026-12-10 12:00:00 second run\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An unattended run: each box is one line of the log and counts once in the
+// closing summary, whether its failure was counted already or not.
+TEST(UnattendedBoxTest, EachBoxIsOneLogLineAndCountsOnce) {
+    FakeClock clock;
+    UnattendedDialogs dialogs;
+    TextFileLayer layer(clock, dialogs);
+    dialogs.report = [&layer](const std::string& line) { layer.LogBox(line); };
+    layer.LogActive = true;
+
+    TextFile file;
+    layer.OpenForReading(file, "/nonexistent/vimoprn-test/missing.pcf");
+    EXPECT_EQ(layer.LogList.size(), 1u);
+    EXPECT_EQ(layer.ErrorCount, 1);
+    EXPECT_NE(layer.LogList[0].find(" FEIL: Feil under åpning av /nonexistent/vimoprn-test/"),
+              std::string::npos)
+        << layer.LogList[0];
+
+    // A box whose failure nothing counted (a sheet of a wrong version).
+    dialogs.MessageBox("FEIL", "Feil versjon av filen");
+    EXPECT_EQ(layer.LogList.size(), 2u);
+    EXPECT_EQ(layer.ErrorCount, 2);
 }
 
 }  // namespace

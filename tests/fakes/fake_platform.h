@@ -42,7 +42,7 @@ class FakeDialogs : public Dialogs {
     // What the chooser does: called with the form; returns the OK result.
     std::function<bool(TBendForm&)> onBenderChooser;
 
-    void MessageBox(const std::string& title, const std::string& text) override {
+    void ShowMessageBox(const std::string& title, const std::string& text) override {
         boxes.push_back({title, text});
     }
     std::optional<std::string> ChooseFolder(const std::string& title, const std::string&) override {
@@ -59,7 +59,9 @@ class FakeDialogs : public Dialogs {
         ++benderChoosers;
         return onBenderChooser ? onBenderChooser(form) : false;
     }
-    bool Unattended() const override { return false; }
+    // True: nobody can answer (an unattended run); the answers above still apply.
+    bool unattended = false;
+    bool Unattended() const override { return unattended; }
 };
 
 class FakeHostInfo : public HostInfo {
@@ -67,7 +69,9 @@ class FakeHostInfo : public HostInfo {
     std::string computer = "PIPESHOP1";
     std::string tcpipDomain, dhcpDomain;
     std::vector<std::string> addresses;
-    std::string spoolFolder = "/var/spool/cups/";
+    // Defaults that name no folder of any machine: a test that empties the
+    // print system's folder or writes into the working folder sets its own.
+    std::string spoolFolder = "/nonexistent/vimo-fake/print-spool/";
     std::string logonUser = "operator";
     std::map<std::string, std::string> env;
     std::string programPath = "/opt/vimo/bin/vimoprn";
@@ -83,7 +87,7 @@ class FakeHostInfo : public HostInfo {
         return it == env.end() ? std::string() : it->second;
     }
     std::string ProgramPath() override { return programPath; }
-    std::string workingFolder = "/tmp/";
+    std::string workingFolder = "/nonexistent/vimo-fake/work/";
     std::string WorkingFolder() override { return workingFolder; }
 };
 
@@ -113,9 +117,12 @@ class FakePrinter : public Printer {
     int portraitWidth = 4760, portraitHeight = 6814;  // 23 pixels per millimetre
     bool canBegin = true;
     bool endOk = true;
-    int printingPolls = 0;  // Printing() answers true this many times
+    int printingPolls = 0;  // the job is in progress for this many looks
     bool jobFailed = false;
+    bool jobCancelled = false;  // cancelled in the print system by a person
+    int jobNumber = 7;
     std::vector<std::string> titles;  // one per document begun
+    std::vector<int> copies;          // the copies of each document begun
     std::vector<std::unique_ptr<RecordingCanvas>> pages;
     bool inDocument = false;
 
@@ -133,6 +140,7 @@ class FakePrinter : public Printer {
         if (!canBegin)
             return false;
         titles.push_back(title);
+        copies.push_back(Copies());
         pages.push_back(std::make_unique<RecordingCanvas>());
         inDocument = true;
         return true;
@@ -146,13 +154,16 @@ class FakePrinter : public Printer {
         inDocument = false;
         return endOk;
     }
-    bool Printing() override {
+    bool Printing() override { return printingPolls > 0; }
+    PrintJobStatus FollowLastJob() override {
         if (printingPolls > 0) {
             --printingPolls;
-            return true;
+            return PrintJobStatus::InProgress;
         }
-        return false;
+        if (jobFailed)
+            return PrintJobStatus::Failed;
+        return jobCancelled ? PrintJobStatus::Cancelled : PrintJobStatus::Printed;
     }
-    bool LastJobFailed() override { return jobFailed; }
+    int LastJobNumber() const override { return jobNumber; }
     std::string LastError() const override { return jobFailed || !endOk ? "refused" : ""; }
 };

@@ -32,8 +32,8 @@ void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
 int RecordingCanvas::TextWidth(const std::string& text) {
     return static_cast<int>(Utf8Length(text)) * font.size * 2;
 }
-int RecordingCanvas::TextHeight(const std::string&) {
-    return font.size * 4;
+int RecordingCanvas::TextHeight(const std::string& text) {
+    return text.empty() ? 0 : font.size * 4;
 }
 void RecordingCanvas::CopyBitmap(int dx1, int dy1, int dx2, int dy2, const Bitmap&, int sx1,
                                  int sy1, int sx2, int sy2, Rgb) {

@@ -6,7 +6,8 @@
 
 // A canvas that records every call with the drawing state in force.
 // Text is measured by a fixed rule: a text is 4 x font size pixels high and
-// 2 x font size pixels wide per character (UTF-8 characters, not bytes).
+// 2 x font size pixels wide per character (UTF-8 characters, not bytes); an
+// empty text is 0 wide and 0 high.
 class RecordingCanvas : public Canvas {
   public:
     struct Call {
@@ -17,6 +18,7 @@ class RecordingCanvas : public Canvas {
         CanvasFont font;
         CanvasPen pen;
         Rgb brush;
+        bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
 

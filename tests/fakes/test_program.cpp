@@ -15,6 +15,7 @@ TestProgram::TestProgram() {
     host.env["APPDATA"] = appdata.string();
     host.env["USERNAME"] = "operator";
     host.workingFolder = work.string() + "/";
+    host.spoolFolder = (root / "print-system-spool").string() + "/";
     host.programPath = (root / "bin" / "vimoprn").string();
     Restart();
 }

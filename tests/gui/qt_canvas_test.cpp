@@ -135,6 +135,18 @@ TEST(QtCanvasTest, TextStandsOnAnOpaqueBoxOfTheBrushColourFromItsTopLeftCorner) 
     EXPECT_EQ(img.pixel(50 + w / 2, 40 + h + 1), kGrey);
 }
 
+TEST(QtCanvasTest, AnEmptyTextMeasuresNothing) {
+    Surface s(100, 100, kGrey);
+    for (int size : {5, 8, 20}) {
+        s.canvas->font.size = size;
+        EXPECT_EQ(s.canvas->TextWidth(""), 0) << size;
+        EXPECT_EQ(s.canvas->TextHeight(""), 0) << size;
+        EXPECT_GT(s.canvas->TextHeight("1"), 0) << size;
+    }
+    s.canvas->TextOut(10, 10, "");
+    EXPECT_EQ(s.Done().pixel(12, 12), kGrey) << "and draws no box";
+}
+
 struct RotationCase {
     int escapement;
     // Unit vector of the text's direction on the page (y down).
@@ -200,6 +212,44 @@ TEST(QtCanvasTest, DashedPenBreaksTheLineAndSolidDoesNot) {
     }
 }
 
+// The lengths of the dark and the light runs along row y from x0 to x1.
+std::pair<std::vector<int>, std::vector<int>> Runs(const QImage& img, int y, int x0, int x1) {
+    std::vector<int> dark, light;
+    int length = 0;
+    bool wasDark = Dark(img, x0, y);
+    for (int x = x0; x <= x1; ++x) {
+        const bool d = Dark(img, x, y);
+        if (d != wasDark || x == x1) {
+            (wasDark ? dark : light).push_back(length);
+            length = 0;
+            wasDark = d;
+        }
+        ++length;
+    }
+    return {dark, light};
+}
+
+// 0.76 mm dashes and 0.25 mm gaps on paper at every resolution, for thin
+// and wide pens.
+TEST(QtCanvasTest, DashesAreSetInMillimetresOnPaper) {
+    const struct {
+        int dpi, width, dash, gap;  // pixels
+    } cases[] = {{600, 1, 18, 6}, {600, 0, 18, 6}, {1200, 1, 36, 12},
+                 {300, 1, 9, 3},  {600, 6, 18, 6}, {1200, 12, 36, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, pen " << c.width);
+        Surface s(700, 60, 0xFFFFFFFF, c.dpi);
+        s.canvas->pen.width = c.width;
+        s.canvas->pen.dashed = true;
+        s.canvas->Line(0, 30, 699, 30);
+        auto [dark, light] = Runs(s.Done(), 30, 0, 699);
+        // The first and last runs may be cut by the line's ends.
+        ASSERT_GE(dark.size(), 4u);
+        for (std::size_t i = 1; i + 1 < dark.size(); ++i) EXPECT_EQ(dark[i], c.dash) << i;
+        for (std::size_t i = 1; i + 1 < light.size(); ++i) EXPECT_EQ(light[i], c.gap) << i;
+    }
+}
+
 TEST(QtCanvasTest, ShapesAreFilledWithTheBrushAndRoundedCornersStayClear) {
     Surface s(300, 100, kGrey);
     s.canvas->brush = {255, 255, 0};
@@ -260,6 +310,18 @@ TEST(QtCanvasTest, FontPointsScaleWithTheDeviceResolution) {
     EXPECT_NEAR(heights[1], 4.0 * heights[0], heights[0] * 0.3);
     EXPECT_GT(heights[0], 18);
     EXPECT_LT(heights[0], 32);
+}
+
+TEST(QtCanvasTest, TheSheetDateFitsItsTitleBlockCell) {
+    // The date stands 2 mm into its 20 mm cell, at 9 points in the sheet's font,
+    // on a 600 dpi page of 23 pixels per layout millimetre.
+    Surface s(10, 10, 0xFFFFFFFF, 600);
+    s.canvas->font.name = "Arial";
+    s.canvas->font.size = 9;
+    const int room = 18 * 23;
+    for (const char* date : {"05.03.2024", "28.08.2088", "31.12.2099"})
+        EXPECT_LT(s.canvas->TextWidth(date), room) << date;
+    s.Done();
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,13 +83,37 @@ TEST(QtPrinterPdfFile, WithoutQueuesThePdfFilePrinterIsCurrentAndKeepsEverySheet
     for (const char* text : {"FIRST SHEET", "SECOND SHEET", "THIRD SHEET"}) {
         ASSERT_TRUE(PrintSheet(printer, "Line1.PCF", text)) << printer.LastError();
         EXPECT_FALSE(printer.Printing());
-        EXPECT_FALSE(printer.LastJobFailed());
+        EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Printed);
     }
     const fs::path out = folder / "export" / "pdf";
+    // Ordinary files of the user (the umask applies), and nothing half-written.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(out / "Line1.pdf").permissions()), 0666 & ~mask);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Line1-1.pdf", "Line1-2.pdf", "Line1.pdf"}));
     EXPECT_NE(PdfText(out / "Line1.pdf").find("FIRST SHEET"), std::string::npos);
     EXPECT_NE(PdfText(out / "Line1-1.pdf").find("SECOND SHEET"), std::string::npos);
     EXPECT_NE(PdfText(out / "Line1-2.pdf").find("THIRD SHEET"), std::string::npos);
     EXPECT_EQ(printer.LastPdfFile(), (out / "Line1-2.pdf").string());
+    fs::remove_all(folder);
+}
+
+TEST(QtPrinterPdfFile, CopiesStillWriteOneFile) {
+    EnsureQtApp();
+    fs::path folder = TempFolder("pdfcopies");
+    QtPrinter printer;
+    printer.SetPdfFolderProvider([&] { return folder.string(); });
+    printer.SetCopies(3);
+    ASSERT_TRUE(PrintSheet(printer, "Line6.PCF", "THREE COPIES")) << printer.LastError();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "Line6.pdf");
+    EXPECT_NE(PdfText(files[0]).find("THREE COPIES"), std::string::npos);
     fs::remove_all(folder);
 }
 
@@ -103,9 +130,35 @@ TEST(QtPrinterPdfFile, AFolderThatCannotBeWrittenIsAFailedPrint) {
         if (!target.empty())
             printer.SetPdfFolderProvider([t = target] { return t; });
         EXPECT_FALSE(PrintSheet(printer, "Line2.ppv", "X")) << name;
-        EXPECT_TRUE(printer.LastJobFailed()) << name;
+        EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed) << name;
         EXPECT_FALSE(printer.LastError().empty()) << name;
     }
+    fs::remove_all(folder);
+}
+
+// A page that does not fit on the disk is a failed print, and no file of the
+// sheet's name is left. Needs a small tmpfs of the test's own.
+TEST(QtPrinterPdfFile, APageTheDiskCannotHoldIsAFailedPrintAndLeavesNoFile) {
+    EnsureQtApp();
+    fs::path folder = TempFolder("pdffull");
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k,mode=0755") != 0) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root): a full export folder is not "
+                        "tested";
+    }
+    QtPrinter printer;
+    printer.SetPdfFolderProvider([&] { return folder.string() + "/"; });
+    ASSERT_TRUE(printer.BeginDoc("Line6.PCF"));
+    Canvas& canvas = printer.PageCanvas();
+    canvas.font.size = 10;
+    // Enough text that the page needs more than the file system holds.
+    for (int i = 0; i < 4000; ++i)
+        canvas.TextOut(10 + (i % 40) * 100, 10 + (i / 40) * 40, "ROW " + std::to_string(i * 7919));
+    EXPECT_FALSE(printer.EndDoc());
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
+    EXPECT_FALSE(printer.LastError().empty());
+    EXPECT_TRUE(fs::is_empty(folder)) << "a temporary or a final file is left";
+    ::umount2(folder.c_str(), MNT_DETACH);
     fs::remove_all(folder);
 }
 
@@ -175,6 +228,25 @@ class PrivateCups : public ::testing::Test {
     void AddQueue(const QString& name) {
         Run("lpadmin", {"-p", name, "-v", "file:///dev/null", "-m", "raw", "-E"});
     }
+    // The copies a job asked for (1 when it did not say), -1 when CUPS does
+    // not know the job.
+    static int JobCopies(int jobId) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        if (!response)
+            return -1;
+        int copies = -1;
+        if (ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+            ipp_attribute_t* attr = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+            copies = attr ? ippGetInteger(attr, 0) : 1;
+        }
+        ippDelete(response);
+        return copies;
+    }
     static int Index(QtPrinter& printer, const std::string& name) {
         auto names = printer.Printers();
         for (std::size_t i = 0; i < names.size(); ++i)
@@ -213,7 +285,7 @@ TEST_F(PrivateCups, AStoppedQueueIsAFailedPrintAndGetsNoJob) {
     // with the caller, and nothing is left in the queue to print later.
     EXPECT_FALSE(PrintSheet(printer, "Line3.PCF", "PENDING"));
     EXPECT_EQ(printer.LastJobId(), 0);
-    EXPECT_TRUE(printer.LastJobFailed());
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
     EXPECT_NE(printer.LastError().find("stoppet"), std::string::npos) << printer.LastError();
     EXPECT_FALSE(printer.Printing());
     Run("cupsenable", {"Held"});
@@ -228,9 +300,26 @@ TEST_F(PrivateCups, AQueueThatRejectsJobsRefusesTheDocument) {
     printer.SetPrinterIndex(Index(printer, "Closed"));
     EXPECT_FALSE(PrintSheet(printer, "Line4.PCF", "REFUSED"));
     EXPECT_EQ(printer.LastJobId(), 0);
-    EXPECT_TRUE(printer.LastJobFailed());
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
     EXPECT_FALSE(printer.LastError().empty());
     EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(PrivateCups, AQueueGetsTheCopiesAsTheOptionOfOneJob) {
+    AddQueue("Copies");
+    QtPrinter printer;
+    printer.SetPrinterIndex(Index(printer, "Copies"));
+    for (int copies : {3, 1}) {
+        SCOPED_TRACE(copies);
+        printer.SetCopies(copies);
+        ASSERT_TRUE(PrintSheet(printer, "Line7.PCF", "COPIES")) << printer.LastError();
+        ASSERT_GT(printer.LastJobId(), 0);
+        EXPECT_EQ(JobCopies(printer.LastJobId()), copies);
+    }
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Copies", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 2) << "one job for each document, whatever its copies";
 }
 
 TEST_F(PrivateCups, AJobThatPrintsEndsWithoutFailure) {
@@ -245,7 +334,33 @@ TEST_F(PrivateCups, AJobThatPrintsEndsWithoutFailure) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_FALSE(printing);
-    EXPECT_FALSE(printer.LastJobFailed()) << printer.LastError();
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Printed) << printer.LastError();
+}
+
+// Jobs that wait in their queue (held) until the test acts on them.
+TEST_F(PrivateCups, APersonsCancelIsDoneAndTheSpoolersOwnTakeBackIsAFailure) {
+    AddQueue("Waiting");
+    Run("lpadmin", {"-p", "Waiting", "-o", "job-hold-until-default=indefinite"});
+    QtPrinter printer;
+    printer.SetPrinterIndex(Index(printer, "Waiting"));
+
+    ASSERT_TRUE(PrintSheet(printer, "Line7.PCF", "CANCELLED")) << printer.LastError();
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::InProgress);
+    EXPECT_TRUE(printer.Printing());
+    Run("cancel", {QString::number(printer.LastJobNumber())});
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Cancelled);
+    EXPECT_FALSE(printer.Printing());
+
+    ASSERT_TRUE(PrintSheet(printer, "Line8.PCF", "TAKEN BACK")) << printer.LastError();
+    const int job = printer.LastJobNumber();
+    Run("cupsdisable", {"Waiting"});
+    EXPECT_TRUE(printer.Printing()) << "asking changes nothing";
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed) << "and stays so";
+    EXPECT_EQ(Run("lpstat", {"-W", "not-completed", "-o", "Waiting"})
+                  .find("Waiting-" + std::to_string(job)),
+              std::string::npos)
+        << "the job is no longer waiting";
 }
 
 }  // namespace

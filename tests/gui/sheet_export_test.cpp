@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "preview/oppsett.h"
 #include "preview/preview.h"
 #include "tests/fakes/test_program.h"
 #include "tests/gui/qt_test_app.h"
@@ -110,6 +111,24 @@ TEST_F(SheetExport, FailuresGiveANonZeroStatusAReasonAndNoOutputFile) {
     EXPECT_TRUE(t.dialogs.boxes.empty() ||
                 t.dialogs.boxes.front().text.find("Missing") != std::string::npos)
         << "only the failed opening of the missing file reports itself";
+}
+
+// Unattended, as -export always is: a bending sheet whose bender is not in
+// force is not drawn.
+TEST_F(SheetExport, ABendingSheetWithoutItsBenderWritesNothing) {
+    t.dialogs.unattended = true;
+    t.p().reg.Ini().WriteString("TEKNISK", "BendPipe", "1");
+    ASSERT_EQ(t.p().CreateWindows(), 0);
+    TestProgram::WriteFile(t.p().oppsett->BendersFile,
+                           TestProgram::ReadFile(TestProgram::Fixture("xml/benders.xml")));
+    std::string error;
+    EXPECT_EQ(ExportSheet(t.p(), "Line1.PCF", Out("line1.pdf"), error), 1);
+    EXPECT_FALSE(std::filesystem::exists(Out("line1.pdf")));
+    EXPECT_NE(error.find("99002"), std::string::npos) << error;
+    EXPECT_EQ(t.p().preview->LastLoadError,
+              "Ingen bøyemaskin for Line1.PCF (SW205-SP03): no bender named and none in "
+              "force");
+    EXPECT_EQ(t.dialogs.benderChoosers, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,15 @@ struct Row {
     const char* angle;
 };
 
+// A sheet of pipe size 60.3 (index 8) with bender B1 of the test catalogue in
+// force: radius 80 and grip 120 at that size.
 class BendabilityTest : public ::testing::Test {
   protected:
     BendabilityTest() {
         MakeLoadWindows(t);
-        auto& sizes = t.p().sizes;
-        sizes.PipeSizeIndex = 8;  // 60.3
-        sizes.BenderRadius[8] = 80;
-        sizes.BenderGrip[8] = 120;
-        t.p().bendForm->BenderLoaded = true;
+        InstallCatalogue(t, "xml/benders.xml");
+        t.p().bendForm->SelectBender("B1");
+        t.p().sizes.PipeSizeIndex = 8;
         t.p().LengthDecimals = 1;
     }
     SheetTable& tab() { return t.p().preview->bTabell; }
@@ -38,6 +39,18 @@ class BendabilityTest : public ::testing::Test {
         for (int r = from; r <= to; ++r) out.push_back(tab().Cell(2, r));
         return out;
     }
+    // The operator's pick in the chooser: the named bender, then "O&k".
+    void OperatorPicks(const std::string& name) {
+        t.dialogs.onBenderChooser = [name](TBendForm& form) {
+            form.ItemIndex = -1;
+            for (int i = 0; i < static_cast<int>(form.BenderList.size()); ++i)
+                if (form.BenderList[i] == name)
+                    form.ItemIndex = i;
+            form.loadbenderdata(true);
+            form.LoadBendersKnappClick(true);
+            return true;
+        };
+    }
     TestProgram t;
 };
 
@@ -45,7 +58,7 @@ class BendabilityTest : public ::testing::Test {
 
 TEST_F(BendabilityTest, PipeIntoBendGetsTheBendersGripAndRadius) {
     Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    t.p().preview->TestBending();
+    EXPECT_EQ(t.p().preview->TestBending(), "");
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"880.0", "80.0"}));
     EXPECT_EQ(t.dialogs.benderChoosers, 0);
     EXPECT_TRUE(t.p().melding.MeldingListe.empty());
@@ -98,40 +111,102 @@ TEST_F(BendabilityTest, RowsBeyond50AreLeftAndRow50PairsWith51) {
     EXPECT_EQ(Lengths(50, 53), (std::vector<std::string>{"880.0", "80.0", "400.0", "76.0"}));
 }
 
-TEST_F(BendabilityTest, MissingBenderDataAsksAndAChooserWithoutChoiceGivesZeroTangents) {
-    t.p().sizes.ClearBenderColumns();
-    t.p().bendForm->BenderLoaded = false;
+// Unattended, nobody can answer the chooser: a sheet without a usable bender
+// says why and keeps its converted lengths.
+TEST_F(BendabilityTest, WithoutAUsableBenderUnattendedTheReasonIsGivenAndNothingChanges) {
+    const struct {
+        const char* name;
+        const char* sheetBender;  // nullptr: no bender selected since the start
+        bool catalogue;
+        const char* reason;
+    } cases[] = {
+        {"converted sheet on a fresh program", nullptr, true, "no bender named and none in force"},
+        {"bender missing from the catalogue", "B9", true,
+         "bender B9 is not in the bender catalogue"},
+        {"bender without the sheet's size", "B3", true, "bender B3 has no row for pipe size 60.3"},
+        {"no catalogue", "B1", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram fresh;
+        MakeLoadWindows(fresh);
+        fresh.dialogs.unattended = true;
+        if (c.catalogue)
+            InstallCatalogue(fresh, "xml/benders.xml");
+        TBendForm& form = *fresh.p().bendForm;
+        fresh.p().sizes.PipeSizeIndex = 8;
+        form.SelectBender(c.sheetBender ? c.sheetBender : TBendForm::kNoBenderSelected);
+        SheetTable& table = fresh.p().preview->bTabell;
+        table.SetCell(1, 1, "rør");
+        table.SetCell(2, 1, "1000.0");
+        table.SetCell(1, 2, "bend");
+        table.SetCell(2, 2, "76.0");
+        table.SetCell(3, 2, "90.0");
+
+        const std::string reason = fresh.p().preview->TestBending();
+        if (c.catalogue) {
+            EXPECT_EQ(reason, c.reason);
+        } else {
+            EXPECT_EQ(reason,
+                      "the bender catalogue " + form.BendersFile() + " cannot be read (error 2)");
+        }
+        EXPECT_EQ(fresh.dialogs.benderChoosers, 0);
+        EXPECT_EQ(table.Cell(2, 1), "1000.0");
+        EXPECT_EQ(table.Cell(2, 2), "76.0");
+    }
+}
+
+TEST_F(BendabilityTest, ABenderLeftInForceServesASheetThatNamesNone) {
+    t.dialogs.unattended = true;
+    t.p().bendForm->SelectBender(TBendForm::kNoBenderSelected);
     Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    t.p().preview->TestBending();
-    // Once for no bender loaded, once for no data at the sheet's size.
-    EXPECT_EQ(t.dialogs.benderChoosers, 2);
-    ASSERT_EQ(t.p().melding.MeldingListe.size(), 1u);
-    EXPECT_EQ(t.p().melding.MeldingListe[0], "FEIL: VELG EN BØYE FOR 60.3");
-    EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"1000.0", "0.0"}));
+    EXPECT_EQ(t.p().preview->TestBending(), "");
+    EXPECT_EQ(t.p().bendForm->BenderListText(), "B1");
+    EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"880.0", "80.0"}));
+    // A sheet that names another bender gets that one, not the one in force.
+    t.p().bendForm->SelectBender("B2");
+    Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
+    EXPECT_EQ(t.p().preview->TestBending(), "");
+    EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"850.0", "90.0"}));
+}
+
+// On a desktop the operator is asked; the answer decides.
+TEST_F(BendabilityTest, TheOperatorsAnswerToTheChooserDecides) {
+    const struct {
+        const char* name;
+        const char* pick;  // nullptr: the chooser is closed without "O&k"
+        const char* reason;
+        const char* pipe;
+        const char* bend;
+    } cases[] = {
+        {"closed", nullptr, "no bender chosen", "1000.0", "76.0"},
+        {"B2 chosen", "B2", "", "850.0", "90.0"},
+        {"a bender without the size", "B3", "bender B3 has no row for pipe size 60.3", "1000.0",
+         "76.0"},
+        {"ok with nothing selected", "", "no bender chosen", "1000.0", "76.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.dialogs.benderChoosers = 0;
+        t.p().melding.MeldingListe.clear();
+        t.dialogs.onBenderChooser = nullptr;
+        if (c.pick)
+            OperatorPicks(c.pick);
+        t.p().bendForm->SelectBender("B9");  // not in the catalogue
+        t.p().sizes.BenderRadius[8] = 0;     // and nothing for the size in force
+        Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
+        EXPECT_EQ(t.p().preview->TestBending(), c.reason);
+        EXPECT_EQ(t.dialogs.benderChoosers, 1);
+        ASSERT_EQ(t.p().melding.MeldingListe.size(), 1u);
+        EXPECT_EQ(t.p().melding.MeldingListe[0], "FEIL: VELG EN BØYE FOR 60.3");
+        EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{c.pipe, c.bend}));
+    }
 }
 
 TEST_F(BendabilityTest, SheetWithoutPipesIsUnchangedButStillChecked) {
-    t.p().sizes.ClearBenderColumns();
+    t.p().bendForm->SelectBender("B3");  // nothing at 60.3
     Fill({{"flens", "", ""}, {"bend", "76.0", "90.0"}});
-    t.p().preview->TestBending();
+    EXPECT_EQ(t.p().preview->TestBending(), "no bender chosen");
     EXPECT_EQ(t.dialogs.benderChoosers, 1);
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"", "76.0"}));
-}
-
-TEST_F(BendabilityTest, TheBenderChosenInTheDialogIsUsed) {
-    InstallCatalogue(t, "xml/benders.xml");
-    t.p().sizes.ClearBenderColumns();
-    // The operator picks B2 (radius 90, grip 150 at 60.3) and presses "O&k".
-    t.dialogs.onBenderChooser = [](TBendForm& form) {
-        for (int i = 0; i < static_cast<int>(form.BenderList.size()); ++i)
-            if (form.BenderList[i] == "B2")
-                form.ItemIndex = i;
-        form.loadbenderdata(true);
-        form.LoadBendersKnappClick(true);
-        return true;
-    };
-    Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    t.p().preview->TestBending();
-    EXPECT_EQ(t.dialogs.benderChoosers, 1);
-    EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"850.0", "90.0"}));
 }

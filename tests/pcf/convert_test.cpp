@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/program.h"
+#include "tests/fakes/small_tmpfs.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
 
@@ -521,6 +522,31 @@ TEST_F(ConvertTest, ReadAndWriteFailuresFailTheConversion) {
     pcfPath = TestProgram::Fixture("pcf/ten_lines.pcf").string();
     t.p().pcf.ConvertPcf(pcfPath, "/dev/full");
     EXPECT_EQ(t.p().textfil.FeilNr, ENOSPC);
+}
+
+TEST_F(ConvertTest, AFullDiskFailsTheConversionOnceAndLeavesAPrefix) {
+    SmallTmpfs disk(t.root / "disk", "16k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    std::string lines = "X END\n";
+    for (int i = 0; i < 500; ++i)
+        lines += "PIPE\n END-POINT 0 0 " + std::to_string(i) + " 50\n END-POINT 0 0 " +
+                 std::to_string(i + 1) + " 50\n";
+    pcfPath = (t.work / "long.pcf").string();
+    TestProgram::WriteFile(pcfPath, lines);
+    t.p().pcf.ConvertPcf(pcfPath, ppvPath);
+    ASSERT_EQ(t.p().textfil.FeilNr, 0);
+    const std::string whole = TestProgram::ReadFile(ppvPath);
+
+    const std::string full = (disk.Folder() / "temp.ppv").string();
+    t.p().textfil.ErrorCount = 0;
+    t.p().pcf.ConvertPcf(pcfPath, full);
+    EXPECT_EQ(t.p().textfil.FeilNr, ENOSPC);
+    EXPECT_EQ(t.p().textfil.ErrorCount, 1);
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+    const std::string onDisk = TestProgram::ReadFile(full);
+    EXPECT_LT(onDisk.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, onDisk.size(), onDisk), 0) << "the file holds a gap";
 }
 
 TEST_F(ConvertTest, LinesLongerThanAReadBlock) {

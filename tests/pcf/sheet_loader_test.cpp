@@ -70,15 +70,20 @@ TEST_F(SheetLoaderTest, ConvertedSheetFillsFieldsAndTable) {
     EXPECT_TRUE(t.dialogs.boxes.empty());
 }
 
-TEST_F(SheetLoaderTest, ShorterSheetLeavesTheRowsBelowItsEmptiedRow) {
+TEST_F(SheetLoaderTest, ASheetAfterALongerOneHoldsOnlyItsOwnCells) {
     LoadFixture("sheet8.ppv");
+    // Cells no sheet file of this layout sets: beyond its columns and far below.
+    preview().bTabell.SetCell(23, 3, "materiale");
+    preview().bTabell.SetCell(2, 150, "999.0");
     LoadFixture("sheet5.ppv");
     const SheetTable& tab = preview().bTabell;
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(tab.Cell(10, r), "N" + std::to_string(r)) << r;
-    for (int c = 0; c <= 21; ++c) EXPECT_EQ(tab.Cell(c, 6), "") << c;
-    EXPECT_EQ(tab.Cell(10, 7), "E7");
-    EXPECT_EQ(tab.Cell(1, 7), "ventil");
-    EXPECT_EQ(tab.Cell(10, 8), "E8");
+    for (int r = 6; r <= 8; ++r)
+        for (int c = 0; c < SheetTable::kColumns; ++c)
+            EXPECT_EQ(tab.Cell(c, r), "") << c << "," << r;
+    EXPECT_EQ(tab.Cell(23, 3), "");
+    EXPECT_EQ(tab.Cell(2, 150), "");
+    EXPECT_EQ(tab.Cell(1, 0), "rørdel") << "the headings are the new file's";
     EXPECT_EQ(preview().ror, "P-5");
 }
 
@@ -288,7 +293,8 @@ TEST_F(SheetLoaderTest, TruncatedAndGarbledFilesAlwaysEndTheLoad) {
             if (!PpvReader::IsAcceptedVersion(Cp1252ToUtf8(firstLine))) {
                 EXPECT_EQ(FeilNr(), 99001);
             } else {
-                EXPECT_TRUE(FeilNr() == 0 || FeilNr() == PpvReader::kInvalidNumericFormat)
+                EXPECT_TRUE(FeilNr() == 0 || FeilNr() == PpvReader::kInvalidNumericFormat ||
+                            FeilNr() == TPreviewForm::kNoBender)
                     << FeilNr();
             }
             EXPECT_GE(t.p().sizes.PipeSizeIndex, 0);
@@ -322,12 +328,56 @@ TEST_F(SheetLoaderTest, SheetWrittenByTheConverterLoadsRowForRow) {
 TEST_F(SheetLoaderTest, MissingCatalogueIsTheOutcomeOfABendingLoad) {
     SetIni("TEKNISK", "Avrunding_Lengde", "1");
     LoadFixture("bending.ppv");  // no "benders.xml" installed
-    EXPECT_EQ(FeilNr(), 2);
-    EXPECT_EQ(t.dialogs.benderChoosers, 1);
-    ASSERT_EQ(t.p().melding.MeldingListe.size(), 1u);
-    EXPECT_EQ(t.p().melding.MeldingListe[0], "FEIL: VELG EN BØYE FOR 60.3");
+    EXPECT_EQ(FeilNr(), 2) << "the catalogue's failure comes first";
+    // Nothing to choose from: the operator is not asked.
+    EXPECT_EQ(t.dialogs.benderChoosers, 0);
+    EXPECT_EQ(preview().LastLoadError,
+              "Ingen bøyemaskin for bending.ppv (P-B): the bender "
+              "catalogue " +
+                  t.p().oppsett->BendersFile + " cannot be read (error 2)");
     EXPECT_EQ(preview().bTabell.Cell(2, 1), "1000.0");
-    EXPECT_EQ(preview().bTabell.Cell(2, 2), "0.0");
+    EXPECT_EQ(preview().bTabell.Cell(2, 2), "76.0");
+}
+
+// Nobody can answer the chooser (headless, -export): a bending sheet without
+// its bender is a failed load of its own number, and says why.
+TEST_F(SheetLoaderTest, BendingSheetWithoutItsBenderUnattendedIsAFailedLoad) {
+    InstallCatalogue(t, "xml/benders.xml");
+    SetIni("TEKNISK", "Avrunding_Lengde", "1");
+    t.dialogs.unattended = true;
+    const struct {
+        const char* bender;
+        const char* reason;
+    } cases[] = {
+        {"B9", "bender B9 is not in the bender catalogue"},
+        {"B3", "bender B3 has no row for pipe size 60.3"},
+        {"NO BENDER SELECTED", "no bender named and none in force"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bender);
+        TestProgram fresh;
+        MakeLoadWindows(fresh);
+        InstallCatalogue(fresh, "xml/benders.xml");
+        fresh.dialogs.unattended = true;
+        fresh.p().textfil.LogActive = true;
+        TPreviewForm& form = *fresh.p().preview;
+        form.SheetFileName = WorkFile(fresh, "bending.ppv", WithLine("bending.ppv", 10, c.bender));
+        form.HentVisning();
+        EXPECT_EQ(fresh.p().textfil.FeilNr, TPreviewForm::kNoBender);
+        EXPECT_EQ(TPreviewForm::kNoBender, 99002);
+        const std::string line =
+            std::string("FEIL: Ingen bøyemaskin for bending.ppv (P-B): ") + c.reason;
+        EXPECT_EQ("FEIL: " + form.LastLoadError, line);
+        ASSERT_FALSE(fresh.p().textfil.LogList.empty());
+        EXPECT_NE(fresh.p().textfil.LogList.back().find(line), std::string::npos);
+        EXPECT_EQ(fresh.dialogs.benderChoosers, 0);
+        EXPECT_EQ(form.bTabell.Cell(2, 1), "1000.0") << "lengths stay as converted";
+    }
+    // The bender the sheet names makes the same sheet a clean load.
+    LoadBytes(WithLine("bending.ppv", 10, "B1"), "bending.ppv");
+    EXPECT_EQ(FeilNr(), 0);
+    EXPECT_EQ(preview().LastLoadError, "");
+    EXPECT_EQ(preview().bTabell.Cell(2, 1), "880.0");
 }
 
 TEST_F(SheetLoaderTest, SheetOfAnyFileNameLoads) {

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "platform/file_access.h"
+#include <ctime>
+#include <iostream>
 
 TEST(PosixHostInfo, ResolverDomainOrFirstSearchEntry) {
     EXPECT_EQ(PosixHostInfo::DomainFromResolvConf("nameserver 1.1.1.1\ndomain yard.local\n"),
@@ -72,7 +71,47 @@ TEST(PosixClock, DateTimeTextLayout) {
     EXPECT_EQ(t[4], '-');
     EXPECT_EQ(t[10], ' ');
     EXPECT_EQ(t[13], ':');
-    EXPECT_FALSE(clock.ShortDateText().empty());
+}
+
+TEST(PosixClock, TheSheetDateIsDayMonthFourDigitYearInEveryLocale) {
+    std::tm day{};
+    day.tm_mday = 5;
+    day.tm_mon = 2;
+    day.tm_year = 124;
+    EXPECT_EQ(PosixClock::SheetDateText(day), "05.03.2024");
+    day.tm_mday = 31;
+    day.tm_mon = 11;
+    day.tm_year = 100;
+    EXPECT_EQ(PosixClock::SheetDateText(day), "31.12.2000");
+
+    // Today's date, the same whatever locale the process runs in (the
+    // service runs with none; Qt takes the user's).
+    PosixClock clock;
+    const std::string saved = ::setlocale(LC_ALL, nullptr);
+    const char* env = std::getenv("LC_ALL");
+    const std::string savedEnv = env ? env : "";
+    for (const char* locale : {"C", "C.UTF-8", "nb_NO.UTF-8"}) {
+        if (!::setlocale(LC_ALL, locale)) {
+            std::cout << "locale " << locale << " is not installed; not tried\n";
+            continue;
+        }
+        ::setenv("LC_ALL", locale, 1);
+        auto today = [] {
+            std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            return PosixClock::SheetDateText(local);
+        };
+        const std::string before = today();
+        const std::string text = clock.ShortDateText();
+        const std::string after = today();  // past midnight in between, either day
+        EXPECT_TRUE(text == before || text == after) << locale << ": " << text;
+    }
+    ::setlocale(LC_ALL, saved.c_str());
+    if (env)
+        ::setenv("LC_ALL", savedEnv.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 TEST(UnattendedDialogs, BoxesBecomeReportedLinesAndNothingWaits) {
@@ -83,22 +122,4 @@ TEST(UnattendedDialogs, BoxesBecomeReportedLinesAndNothingWaits) {
     EXPECT_EQ(lines, std::vector<std::string>{"FEIL: Feil versjon av filen"});
     EXPECT_FALSE(d.ChooseFolder("Valg mappe", "/x").has_value());
     EXPECT_TRUE(d.Unattended());
-}
-
-TEST(FileAccess, ReadOnlyMeansNoWriteBitForEveryUser) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::path("/tmp") / ("vimo-access-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string file = (dir / "a.txt").string();
-    { std::ofstream(file) << "x"; }
-    EXPECT_TRUE(HasWriteBit(file));
-    EXPECT_TRUE(MayWriteFile(file));
-    fs::permissions(file, fs::perms::owner_read);
-    EXPECT_FALSE(MayWriteFile(file));
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(MayWriteFile((dir / "new.txt").string()));
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_TRUE(MayWriteFile((dir / "new.txt").string()));
-    EXPECT_EQ(ParentFolder("c.txt"), ".");
-    fs::remove_all(dir);
 }

@@ -103,20 +103,35 @@ TEST_F(BenderTest, OkStepWithAnEmptyGridClearsTheColumns) {
     }
 }
 
-TEST_F(BenderTest, FirstSheetsBenderStaysUntilTheDialogIsShown) {
+// The bender in force: a sheet that names a bender of the catalogue gets it,
+// also before the chooser has listed the catalogue; a sheet that names none,
+// or one the catalogue lacks, keeps the one in force.
+TEST_F(BenderTest, ASheetGetsTheBenderItNamesElseTheOneInForceStays) {
+    const struct {
+        const char* sheet;
+        const char* listed;  // the list's text afterwards
+        double radius;       // at 60.3, while a bender is in force
+        const char* inForce;
+    } steps[] = {
+        {"NO BENDER SELECTED", "", 0, ""},      {"B1", "B1", 80, "B1"}, {"B2", "B2", 90, "B2"},
+        {"NO BENDER SELECTED", "B2", 90, "B2"}, {"B9", "B2", 90, "B2"}, {"", "B2", 90, "B2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.sheet);
+        EXPECT_EQ(form().SelectBender(step.sheet), 0);
+        EXPECT_EQ(form().BenderListText(), step.listed);
+        EXPECT_EQ(form().BenderInForce(), step.inForce);
+        if (*step.inForce) {
+            EXPECT_DOUBLE_EQ(sizes().BenderRadius[8], step.radius);
+        }
+        EXPECT_EQ(form().SheetNamesBender(),
+                  std::string(step.sheet) != "NO BENDER SELECTED" && *step.sheet);
+    }
+    // The chooser lists the catalogue; the sheets' benders stay selectable.
+    EXPECT_FALSE(form().ShowModal());
     form().SelectBender("B1");
-    form().SelectBender("B2");
     EXPECT_EQ(form().BenderListText(), "B1");
-    EXPECT_DOUBLE_EQ(sizes().BenderRadius[8], 80);
-    // After the dialog has listed the catalogue, a sheet naming B2 gets B2.
-    EXPECT_FALSE(form().ShowModal());  // closed without a choice
-    form().SelectBender("B2");
-    EXPECT_EQ(form().BenderListText(), "B2");
-    EXPECT_DOUBLE_EQ(sizes().BenderRadius[8], 90);
-    // A name that is not listed keeps the bender in force.
-    form().SelectBender("NO BENDER SELECTED");
-    EXPECT_EQ(form().BenderListText(), "B2");
-    EXPECT_DOUBLE_EQ(sizes().BenderRadius[8], 90);
+    EXPECT_EQ(form().BenderList, (std::vector<std::string>{"B1", "B2", "B3"}));
 }
 
 TEST_F(BenderTest, NothingSelectedReadsTheFirstBenderOfTheCatalogue) {
@@ -166,9 +181,11 @@ TEST_F(BenderTest, LongShortnameIsListedCutAndNeverMatches) {
 
 TEST_F(BenderTest, MissingCatalogueLeavesNoBenderData) {
     std::filesystem::remove(form().BendersFile());
-    form().SelectBender("B1");
+    EXPECT_EQ(form().SelectBender("B1"), 2);
+    EXPECT_EQ(form().CatalogueError(), 2);
+    EXPECT_EQ(form().BenderInForce(), "");
     EXPECT_TRUE(form().BenderLoaded);
-    EXPECT_EQ(form().BenderList, (std::vector<std::string>{"B1"}));
+    EXPECT_TRUE(form().BenderList.empty()) << "the list holds benders of the catalogue only";
     EXPECT_EQ(sizes().BenderRadius[8], 0);
     EXPECT_NE(t.p().textfil.FeilNr, 0);
     ASSERT_FALSE(t.dialogs.boxes.empty());

@@ -63,16 +63,19 @@ struct FailureCase {
     const char* name;
     bool canBegin;
     bool endOk;
+    bool unattendedPrint;  // the spool cycle's print: it reports the failure itself
 };
 
 TEST_F(PreviewPrint, PrinterThatCannotBeginOrRefusesTheJobIsAFailedPrint) {
-    const FailureCase cases[] = {{"cannot begin", false, true}, {"refused", true, false}};
+    const FailureCase cases[] = {{"cannot begin", false, true, true},
+                                 {"refused", true, false, true},
+                                 {"refused with the dialog", true, false, false}};
     for (const auto& c : cases) {
         TestProgram fresh;
         fresh.p().textfil.LogActive = true;
         TPreviewForm f(fresh.p());
         f.SheetFileName = "/jobs/Line9.ppv";
-        f.UnattendedPrint = true;
+        f.UnattendedPrint = c.unattendedPrint;
         fresh.printer.canBegin = c.canBegin;
         fresh.printer.endOk = c.endOk;
 
@@ -81,9 +84,13 @@ TEST_F(PreviewPrint, PrinterThatCannotBeginOrRefusesTheJobIsAFailedPrint) {
         EXPECT_FALSE(f.LastPrintError.empty()) << c.name;
         EXPECT_NE(f.LastPrintError.find("Line9.ppv"), std::string::npos) << c.name;
         EXPECT_NE(f.LastPrintError.find("Shop printer"), std::string::npos) << c.name;
-        ASSERT_EQ(fresh.dialogs.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(fresh.dialogs.boxes[0].title, "FEIL");
-        EXPECT_EQ(fresh.dialogs.boxes[0].text, f.LastPrintError);
+        if (c.unattendedPrint) {
+            EXPECT_TRUE(fresh.dialogs.boxes.empty()) << c.name;
+        } else {
+            ASSERT_EQ(fresh.dialogs.boxes.size(), 1u) << c.name;
+            EXPECT_EQ(fresh.dialogs.boxes[0].title, "FEIL");
+            EXPECT_EQ(fresh.dialogs.boxes[0].text, f.LastPrintError);
+        }
         bool logged = false;
         for (const auto& line : fresh.p().textfil.LogList)
             logged = logged || line.find("FEIL: " + f.LastPrintError) != std::string::npos;
@@ -185,7 +192,9 @@ TEST_F(PreviewPrint, CommandLinePrintLoadsThenPrintsWithTheDialog) {
     std::filesystem::copy_file(corpus, t.work / "Line2.pcf");
     ASSERT_EQ(form.HandleCommandLine({"Line2.pcf", "-print"}), 0);
 
-    form.RunCommandLinePrint();
+    std::string why;
+    EXPECT_TRUE(form.RunCommandLinePrint(why));
+    EXPECT_EQ(why, "");
 
     EXPECT_EQ(t.dialogs.printDialogs, 1);
     ASSERT_EQ(t.printer.titles.size(), 1u);
@@ -198,11 +207,37 @@ TEST_F(PreviewPrint, CommandLinePrintOfASheetThatFailsToLoadPrintsNothing) {
     ASSERT_EQ(form.HandleCommandLine({"Old.ppv", "-print"}), 0);
     form.ShowVersionDialog = false;
 
-    form.RunCommandLinePrint();
+    std::string why;
+    EXPECT_FALSE(form.RunCommandLinePrint(why));
 
     EXPECT_NE(t.p().textfil.FeilNr, 0);
+    EXPECT_NE(why.find("Old.ppv (feil versjon)"), std::string::npos) << why;
     EXPECT_TRUE(t.printer.titles.empty());
     EXPECT_EQ(t.dialogs.printDialogs, 0);
+}
+
+struct NotPrintedCase {
+    const char* what;
+    bool dialogAnswer;
+    bool printerTakesIt;
+    const char* reason;  // found in the reason given
+};
+
+TEST_F(PreviewPrint, CommandLinePrintSaysWhyNothingWasPrinted) {
+    const auto corpus = std::filesystem::path(VIMO_SOURCE_DIR) / "examples/fuel-fo314-sp02.pcf";
+    std::filesystem::copy_file(corpus, t.work / "Line4.pcf");
+    ASSERT_EQ(form.HandleCommandLine({"Line4.pcf", "-print"}), 0);
+    const NotPrintedCase cases[] = {
+        {"dialog cancelled", false, true, "avbrutt"},
+        {"printer refused", true, false, "Utskrift av Line4.pcf ble avvist"},
+    };
+    for (const auto& c : cases) {
+        t.dialogs.printDialogAnswer = c.dialogAnswer;
+        t.printer.endOk = c.printerTakesIt;
+        std::string why;
+        EXPECT_FALSE(form.RunCommandLinePrint(why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
 }
 
 TEST_F(PreviewPrint, WithoutPrintOnTheCommandLineNothingIsLoadedOrPrinted) {
@@ -210,7 +245,8 @@ TEST_F(PreviewPrint, WithoutPrintOnTheCommandLineNothingIsLoadedOrPrinted) {
     ASSERT_EQ(form.HandleCommandLine({"Line3.ppv"}), 0);
     t.p().textfil.FeilNr = 0;
 
-    form.RunCommandLinePrint();
+    std::string why;
+    EXPECT_FALSE(form.RunCommandLinePrint(why));
 
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
     EXPECT_TRUE(t.printer.titles.empty());

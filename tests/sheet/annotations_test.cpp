@@ -52,6 +52,34 @@ TEST(Annotations, PositionMarkerBoxAndArrowByOffset) {
     }
 }
 
+// The box follows the larger side of the number's text: its width for a long
+// number, its height for a one-digit one; an empty number has no box to speak
+// of, width 0, but still its arrow.
+TEST(Annotations, PositionMarkerBoxTakesTheLargerSideOfTheNumber) {
+    const struct {
+        const char* number;
+        int th;  // the recording canvas at size 8: 32 px high, 16 px per character
+        int s;   // the box's side in millimetres
+    } cases[] = {{"11.22", 32, 3}, {"4", 32, 1}, {"", 0, 0}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.number);
+        SketchBench b;
+        b.MoveTo(40, 135);
+        b.SetCell(0, tc.number);
+        b.P().PositionMarker(2);  // box corner (54, 140)
+        const auto polylines = b.canvas.Calls("Polyline");
+        ASSERT_EQ(polylines.size(), 5u);
+        EXPECT_EQ(polylines[0].args.size(), 12u) << "the arrow";
+        EXPECT_EQ(polylines[0].args[0], 54 * kPx);
+        EXPECT_EQ(polylines[0].args[1], 141 * kPx + tc.th);
+        const int right = (54 + 2 * tc.s) * kPx;
+        EXPECT_EQ(polylines[1].args,
+                  (std::vector<int>{54 * kPx, 140 * kPx, right, (140 + tc.s) * kPx}));
+        EXPECT_EQ(polylines[2].args, (std::vector<int>{54 * kPx, 141 * kPx + tc.th, right,
+                                                       (141 + tc.s) * kPx + tc.th}));
+    }
+}
+
 TEST(Annotations, PipeMarkerAtTheWorkedPoint) {
     SketchBench b;
     b.MoveTo(30, 140);

@@ -176,3 +176,34 @@ TEST(CoordTable, HiddenWithPositions) {
     EXPECT_TRUE(CoordRowsDrawn(page).empty());
     EXPECT_TRUE(CoordLabels(page).empty());
 }
+
+// 28 lines fit between the heading at H' - 60 = 149 mm and the top edge; a
+// longer list is drawn on all the same, and the log says so.
+TEST(MaterialList, AListLongerThanThePageIsLoggedWithWhatFits) {
+    const struct {
+        int parts;
+        bool hidden;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {28, false, nullptr},
+        {29, false, "ADVARSEL: materiallisten for temp.ppv (SW-1002) har 29 linjer; 28 får plass"},
+        {60, false, "ADVARSEL: materiallisten for temp.ppv (SW-1002) har 60 linjer; 28 får plass"},
+        {60, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parts << (c.hidden ? " hidden" : ""));
+        SheetPage page;
+        page.SetOption(kHideMaterials, c.hidden);
+        page.sheet.SheetFileName = "temp.ppv";
+        page.sheet.ror = "SW-1002";
+        // A kind that draws no symbol keeps the sketch on the page.
+        for (int r = 1; r <= c.parts; ++r) page.SetRow(r, {{0, std::to_string(r)}, {1, "Bend"}});
+        page.sheet.CanvasPrint(page.canvas);
+        EXPECT_EQ(page.LogHas("ADVARSEL: materiallisten"), c.warning != nullptr);
+        if (c.warning) {
+            EXPECT_TRUE(page.LogHas(c.warning));
+        }
+        EXPECT_EQ(ListBoxes(page).size(), c.hidden ? 0u : static_cast<std::size_t>(c.parts + 1));
+        EXPECT_FALSE(page.LogHas("Skissen"));
+    }
+}

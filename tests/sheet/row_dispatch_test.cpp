@@ -120,8 +120,8 @@ TEST(RowDispatch, OpenSpoolGetsItsTotalLineAtTheEndOfTheBendingView) {
         int totalLines;
     } cases[] = {
         {true, {"flens", "rør"}, "  20.0", 1},  // still open at the end of the page
-        // Closed: the end flange's line sums the rows before it; none at the end.
-        {true, {"flens", "rør", "flens"}, "  20.0", 1},
+        // Closed: the end flange's line sums the spool's rows, its own too; none at the end.
+        {true, {"flens", "rør", "flens"}, "  30.0", 1},
         {false, {"flens", "rør"}, "  20.0", 0},  // no total line in the part-building view
     };
     for (const auto& c : cases) {
@@ -131,6 +131,26 @@ TEST(RowDispatch, OpenSpoolGetsItsTotalLineAtTheEndOfTheBendingView) {
         page.Draw();
         EXPECT_EQ(page.CountText(c.total), c.totalLines) << c.boying << c.kinds.size();
         EXPECT_EQ(page.CountText("  10.0"), 0) << c.boying << c.kinds.size();
+    }
+}
+
+// Each spool's total is its own: both of its flanges, nothing of the next.
+TEST(RowDispatch, TwoIdenticalSpoolsGetEqualTotalsWithBothFlanges) {
+    for (bool din : {true, false}) {
+        SCOPED_TRACE(din ? "DIN 2605 flanges" : "flanges with setback runs");
+        SheetPage page;
+        page.sheet.Boying = true;
+        page.sheet.Din2605 = din;
+        int r = 1;
+        for (int spool = 0; spool < 2; ++spool)
+            for (const char* length : {"55.0", "300.0", "55.0"})
+                page.SetRow(r++,
+                            {{1, std::string(length) == "300.0" ? "rør" : "flens"}, {2, length}});
+        SheetPainter& p = page.Draw();
+        EXPECT_EQ(page.CountText(" 410.0"), 2);
+        EXPECT_EQ(page.CountText(" 355.0"), 0);
+        EXPECT_EQ(page.CountText(" 465.0"), 0);
+        EXPECT_DOUBLE_EQ(p.st.RunningLength, 0) << "nothing carries past the last spool";
     }
 }
 
@@ -145,6 +165,30 @@ TEST(RowDispatch, ReferenceBalloonWhenAnyReferenceValueIsSet) {
     without.SetRow(1, {{1, "rør"}, {11, "FOR"}});
     without.Draw();
     EXPECT_EQ(without.CountText("FOR "), 0);
+}
+
+// The balloon hangs off the cursor where the row's symbol left it.
+TEST(RowDispatch, ReferenceBalloonFollowsTheRowsSymbol) {
+    SheetPage page;
+    page.SetRow(1, {{1, "rør"}, {2, "10"}, {11, "FOR"}, {15, "1234"}});
+    page.Draw();
+    const int balloon = page.IndexOfText("FOR 1234");
+    ASSERT_GE(balloon, 0);
+    int leader = -1, lastPipeStep = -1;
+    for (int i = 0; i < static_cast<int>(page.canvas.calls.size()); ++i) {
+        const auto& call = page.canvas.calls[i];
+        if (call.op != "Polyline" || call.args.size() != 4)
+            continue;
+        // The pipe's second step ends at (50, 130); the leader runs to there.
+        if (call.args == std::vector<int>{Mm(40), Mm(135), Mm(50), Mm(130)})
+            lastPipeStep = i;
+        if (call.args[2] == Mm(50) && call.args[3] == Mm(130) && call.pen.width == 1)
+            leader = i;
+    }
+    ASSERT_GE(lastPipeStep, 0);
+    ASSERT_GE(leader, 0) << "the leader ends at the cursor after the pipe";
+    EXPECT_LT(lastPipeStep, leader);
+    EXPECT_LT(lastPipeStep, balloon);
 }
 
 TEST(RowDispatch, SketchOffThePageIsLoggedWithTheSheetsName) {

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/sheet/symbol_test_support.h"
 
 namespace {
+
+constexpr int kPx = SketchBench::kPx;
 
 using Offsets = std::array<int, 4>;  // a line relative to the cursor
 
@@ -347,6 +350,101 @@ TEST(RunSymbols, StartFlangeSetbackRoundingByTable) {
         ASSERT_EQ(boxTexts.size(), 2u);
         EXPECT_EQ(boxTexts[0], "0");
         EXPECT_EQ(boxTexts[1], tc.shown);
+    }
+}
+
+// Every part of a flange, where it stands and in which order, for both kinds
+// of flange: DIN 2605 (every converted sheet) and with a setback run.
+TEST(RunSymbols, FlangesDrawTheirPartsInPlaceAndInOrder) {
+    struct Part {
+        const char* what;
+        Offsets line;  // relative to the cursor (60, 120); {} for none
+    };
+    const struct {
+        const char* name;
+        bool din, start;
+        bool box;              // the oversize box at (x + 10, y + 15)
+        int markerX, markerY;  // the position number, relative to the cursor
+        bool setbackText;      // cell 2 at (x - 1, y - 5)
+        int dotX;              // the dot's centre x (y follows the line), -1 for none
+        int barX;              // the bar's x, relative to the cursor
+        bool run;              // the dashed setback run (x, y) to (x + 10, y - 5)
+        std::vector<const char*> order;
+    } cases[] = {
+        {"start flange", false, true, true, 16, 6, true, 10, 0, true, {"bar", "run", "dot"}},
+        {"start flange, DIN 2605", true, true, true, 16, 6, false, -1, 0, false, {"bar"}},
+        {"end flange", false, false, false, 32, 4, true, 0, 10, true, {"dot", "run", "bar"}},
+        {"end flange, DIN 2605", true, false, false, 22, 9, false, -1, 0, false, {"bar"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SketchBench b;
+        b.sheet.Din2605 = c.din;
+        b.SetCell(0, "4");
+        b.SetCell(2, "120.0");
+        b.MoveTo(60, 120);
+        b.St().AtSpoolStart = c.start;
+        if (c.start)
+            b.P().DrawStartFlange();
+        else
+            b.P().DrawEndFlange();
+
+        // Index of a recorded line from (x1, y1) to (x2, y2) in millimetres, -1 when none.
+        auto lineAt = [&b](int x1, int y1, int x2, int y2) {
+            for (std::size_t i = 0; i < b.canvas.calls.size(); ++i) {
+                const auto& call = b.canvas.calls[i];
+                if (call.op == "Polyline" &&
+                    call.args == std::vector<int>{x1 * kPx, y1 * kPx, x2 * kPx, y2 * kPx})
+                    return static_cast<int>(i);
+            }
+            return -1;
+        };
+        std::map<std::string, int> at;
+
+        const auto rects = b.canvas.Calls("Rectangle");
+        EXPECT_EQ(rects.size(), c.box ? 1u : 0u);
+        if (c.box && !rects.empty()) {
+            EXPECT_EQ(rects[0].args[0], 70 * kPx);
+            EXPECT_EQ(rects[0].args[1], 135 * kPx);
+        }
+
+        const auto* marker = b.canvas.FindText("4");
+        ASSERT_NE(marker, nullptr) << "the position marker";
+        EXPECT_EQ(marker->args,
+                  (std::vector<int>{(60 + c.markerX) * kPx, (120 + c.markerY) * kPx}));
+        EXPECT_EQ(marker->font.escapement, 3334);
+
+        EXPECT_EQ(b.canvas.FindText("120.0") != nullptr, c.setbackText);
+        if (c.setbackText) {
+            EXPECT_EQ(b.TextAt("120.0"), (std::vector<int>{59, 115}));
+        }
+
+        const int bx = 60 + c.barX, by = 120 - c.barX / 2;
+        at["bar"] = lineAt(bx, by - 5, bx, by - 2);
+        ASSERT_GE(at["bar"], 0) << "the bar at x " << bx;
+        EXPECT_GE(lineAt(bx, by - 1, bx, by + 1), 0);
+        EXPECT_GE(lineAt(bx, by + 2, bx, by + 5), 0);
+        EXPECT_EQ(b.canvas.calls[at["bar"]].pen.width, 12);
+
+        at["run"] = lineAt(60, 120, 70, 115);
+        EXPECT_EQ(at["run"] >= 0, c.run);
+        if (c.run) {
+            EXPECT_TRUE(b.canvas.calls[at["run"]].pen.dashed);
+        }
+
+        const auto dots = b.canvas.Calls("Ellipse");
+        EXPECT_EQ(dots.size(), c.dotX >= 0 ? 1u : 0u);
+        if (c.dotX >= 0 && !dots.empty()) {
+            const int dx = 60 + c.dotX, dy = 120 - c.dotX / 2;
+            EXPECT_EQ(SketchBench::Mm(dots[0]), (std::vector<int>{dx - 1, dy - 1, dx + 1, dy + 1}));
+            EXPECT_EQ(dots[0].brush, kBlack);
+            for (std::size_t i = 0; i < b.canvas.calls.size(); ++i)
+                if (b.canvas.calls[i].op == "Ellipse")
+                    at["dot"] = static_cast<int>(i);
+        }
+        for (std::size_t i = 1; i < c.order.size(); ++i)
+            EXPECT_LT(at[c.order[i - 1]], at[c.order[i]])
+                << c.order[i - 1] << " before " << c.order[i];
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sheet/direction_codes.h"
 #include "tests/sheet/sheet_page_fixture.h"
 
 TEST(SheetWalk, DirectionCodes) {
@@ -9,8 +10,7 @@ TEST(SheetWalk, DirectionCodes) {
     } cases[] = {{"IN", 1},    {"IN-H", 2}, {"H", 3},    {"OUT-H", 4}, {"OUT", 5},
                  {"OUT-V", 6}, {"V", 7},    {"IN-V", 8}, {"in", 0},    {"IN ", 0},
                  {"", 0},      {"INC", 0},  {"h", 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SheetPainter::DirectionCodeOf(c.word), c.code) << '"' << c.word << '"';
+    for (const auto& c : cases) EXPECT_EQ(DirectionCodeOf(c.word), c.code) << '"' << c.word << '"';
 }
 
 TEST(SheetWalk, IsoStepClimbsFiveForTen) {

@@ -24,7 +24,7 @@ class SketchBench {
         sheet.Boying = boying;
         t.p().oppsett = std::make_unique<TOppsettForm>(t.p());
         painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas);
-        painter->row = 1;
+        painter->st.Row = 1;
     }
 
     SheetPainter& P() { return *painter; }

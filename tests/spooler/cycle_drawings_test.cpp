@@ -17,13 +17,11 @@ class DrawingCycleTest : public SpoolTest {
 
 TEST_F(DrawingCycleTest, EmptyFolderShowsCheckingThenReadyAndLogsNothing) {
     F().view = &view;
-    F().LastFailedFile = "old.ppv";
     F().TimerTimer();
     ASSERT_GE(view.repaintedStatus.size(), 2u);
     EXPECT_EQ(view.repaintedStatus.front(), "Checking in " + F().SpoolFolder + " ...");
     EXPECT_EQ(view.repaintedStatus.back(), "READY FOR NEW JOBS, WAITING ...");
     EXPECT_FALSE(fs::exists(logs / "vimoprn.log"));
-    EXPECT_EQ(F().LastFailedFile, "");
     EXPECT_FALSE(F().SpoolBusy);
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
     EXPECT_EQ(F().Lamps[kChkLamp], kLampIdle);
@@ -117,30 +115,66 @@ TEST_F(DrawingCycleTest, DrawingGoesToTheChosenPrinter) {
     EXPECT_EQ(t.shell.requests[1].printer, "");  // the print system's default queue
 }
 
-TEST_F(DrawingCycleTest, RefusedDrawingStaysAndLaterTicksAreSilent) {
+TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceAndHoldsBackNothing) {
     t.shell.accept = false;
     F().SaveArc = true;
     Job("a.pdf");
     F().TimerTimer();
+    const std::string failure = "*** ERROR printing " + SpoolPath("a.pdf");
     EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
     EXPECT_TRUE(Names(archive).empty());
-    EXPECT_EQ(F().StatusLabel, "*** ERROR printing " + SpoolPath("a.pdf"));
-    EXPECT_EQ(LogTexts().back(), "*** ERROR printing " + SpoolPath("a.pdf"));
+    EXPECT_EQ(F().StatusLabel, failure);
+    EXPECT_EQ(LogTexts().back(), failure);
+    EXPECT_EQ(t.p().melding.MeldingListe, std::vector<std::string>{failure});
     EXPECT_EQ(F().Lamps[kPrintLamp], kLampRed);
-    EXPECT_EQ(F().LastFailedFile, "a.pdf");
     EXPECT_FALSE(F().SpoolBusy);
 
-    const auto logged = LogTexts().size();
+    // The ticks in between say nothing, and the jpg behind it is taken.
+    t.shell.accept = true;
+    Job("b.jpg");
     F().TimerTimer();
-    EXPECT_EQ(LogTexts().size(), logged);
-    EXPECT_EQ(F().StatusLabel, "Checking in " + F().SpoolFolder + " ...");
-    EXPECT_EQ(t.shell.requests.size(), 1u);
-    EXPECT_FALSE(F().SpoolBusy);
+    F().TimerTimer();
+    ASSERT_EQ(t.shell.requests.size(), 2u);
+    EXPECT_EQ(t.shell.requests[1].path, SpoolPath("b.jpg"));
+    const auto texts = LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "- FOUND PDF FILE: " + SpoolPath("a.pdf")), 1);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
+}
 
-    // Once the file is gone, the next tick reaches the end and forgets it.
-    fs::remove(spool / "a.pdf");
-    F().TimerTimer();
-    EXPECT_EQ(F().LastFailedFile, "");
+struct RetryCase {
+    const char* what;
+    long long laterMs;   // the program's clock moved on by this much
+    bool changeTheFile;  // the file is written anew meanwhile
+    bool triedAgain;
+};
+
+TEST_F(DrawingCycleTest, FailedPrintIsTriedAgainAfterTheRetryIntervalOrAChange) {
+    const RetryCase cases[] = {
+        {"before the interval", 29'000, false, false},
+        {"after the interval", 30'000, false, true},
+        {"changed file", 1'000, true, true},
+    };
+    F().RetryInterval = 30;
+    for (const auto& c : cases) {
+        t.shell.requests.clear();
+        t.shell.accept = false;
+        Job("r.pdf", "first");
+        F().TimerTimer();
+        ASSERT_EQ(t.shell.requests.size(), 1u) << c.what;
+        t.clock.ms += c.laterMs;
+        if (c.changeTheFile) {
+            Job("r.pdf", "second, longer");
+            t.clock.ms += 2'000;  // and settled
+        }
+        t.shell.accept = true;
+        F().TimerTimer();
+        EXPECT_EQ(t.shell.requests.size(), c.triedAgain ? 2u : 1u) << c.what;
+        EXPECT_EQ(fs::exists(spool / "r.pdf"), !c.triedAgain) << c.what;
+        fs::remove(spool / "r.pdf");
+        F().TimerTimer();  // the memory forgets a file that is gone
+        EXPECT_FALSE(F().Memory().Remembers(SpoolPath("r.pdf"))) << c.what;
+    }
 }
 
 }  // namespace

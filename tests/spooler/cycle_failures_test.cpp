@@ -1,5 +1,9 @@
 // Spool cycles that meet a fault: no spool folder, an error nothing reported,
 // a printer still busy, a close during the cycle, a failed conversion.
+#include <sys/mount.h>
+
+#include <fstream>
+
 #include "tests/spooler/spool_fixture.h"
 
 namespace {
@@ -78,7 +82,7 @@ TEST_F(CycleFailureTest, UnexpectedErrorIsReportedAndTheJobWaitsForTheNextTick) 
 }
 
 TEST_F(CycleFailureTest, PrinterIsAskedEvery200msWhileItsJobIsInProgress) {
-    Job("a.pdf");
+    fs::copy_file(TestProgram::Fixture("ppv/sheet8.ppv"), spool / "a.ppv");
     t.printer.printingPolls = 3;
     F().TimerTimer();
     EXPECT_EQ(t.clock.ms, 600);
@@ -89,7 +93,7 @@ TEST_F(CycleFailureTest, PrinterIsAskedEvery200msWhileItsJobIsInProgress) {
 }
 
 TEST_F(CycleFailureTest, WaitForABusyPrinterGivesUpAfterTenMinutes) {
-    Job("a.pdf");
+    fs::copy_file(TestProgram::Fixture("ppv/sheet8.ppv"), spool / "a.ppv");
     t.printer.printingPolls = 1 << 30;
     F().TimerTimer();
     EXPECT_EQ(t.clock.ms, 10 * 60 * 1000);
@@ -119,17 +123,95 @@ TEST_F(CycleFailureTest, CloseDuringACycleWaitsForTheCycleToEnd) {
     EXPECT_TRUE(F().CloseQuery());
 }
 
-TEST_F(CycleFailureTest, FailedConversionEndsTheProgramWithItsErrorAndKeepsThePcf) {
+TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
+    F().view = &view;
     TestProgram::WriteFile(spool / "line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
     // A folder in the sheet's place: the converter cannot write the sheet.
     fs::create_directories(spool / "temp.ppv");
+    fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "fuel-fo314-sp02.pcf",
+                  spool / "z.ppv.pcf");
+    TestProgram::WriteFile(spool / "next.pdf", "%PDF");
     F().TimerTimer();
-    EXPECT_TRUE(t.p().ExitRequested());
-    EXPECT_NE(t.p().ExitCode(), 0);
-    EXPECT_EQ(t.p().ExitCode(), t.p().textfil.FeilNr);
+
+    const std::string failure = "*** ERROR converting " + SpoolPath("line.pcf") + " (21)";
+    EXPECT_EQ(F().StatusLabel, failure);
+    EXPECT_EQ(F().Lamps[kConvLamp], kLampRed);
     EXPECT_TRUE(fs::exists(spool / "line.pcf"));
-    EXPECT_EQ(LogTexts().back(),
-              "CONVERTING " + SpoolPath("line.pcf") + " TO " + SpoolPath("temp.ppv"));
+    // The box of the failed opening was no box: it is a line of the cycle.
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+    const auto texts = LogTexts();
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(),
+                  "FEIL: Feil under oppretting av ny fil: " + SpoolPath("temp.ppv") + "  (21)"),
+        texts.end());
+    EXPECT_EQ(texts.back(), failure);
+    EXPECT_EQ(t.p().melding.MeldingListe.back(), failure);
+
+    // The other PCF fails the same way, then the drawing prints; nothing is
+    // reported twice.
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+    EXPECT_EQ(t.shell.requests.size(), 1u);
+    const auto later = LogTexts();
+    EXPECT_EQ(std::count(later.begin(), later.end(), failure), 1);
+    EXPECT_FALSE(F().SpoolBusy);
+}
+
+TEST_F(CycleFailureTest, PcfWithoutPartsPrintsNothingAndTheReadableOnePrints) {
+    static const char kGarbage[] = "\x01\x02\xff\x00PK\x03\x04";
+    TestProgram::WriteFile(spool / "a-garbage.pcf", std::string(kGarbage, sizeof kGarbage - 1));
+    TestProgram::WriteFile(spool / "b-header-only.pcf",
+                           "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\r\nPIPELINE-REFERENCE X\r\n");
+    fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "fuel-fo314-sp02.pcf",
+                  spool / "c-good.pcf");
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+
+    EXPECT_EQ(t.printer.pages.size(), 1u);
+    EXPECT_EQ(Names(spool), (std::vector<std::string>{"a-garbage.pcf", "b-header-only.pcf"}));
+    const auto texts = LogTexts();
+    for (const char* name : {"a-garbage.pcf", "b-header-only.pcf"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                             "*** ERROR converting " + SpoolPath(name) + ": no parts"),
+                  1)
+            << name;
+}
+
+// A spool folder on a file system with no space left: said, logged once,
+// and inspection goes on. Needs a small tmpfs of the test's own.
+TEST_F(CycleFailureTest, FullSpoolFileSystemIsReportedAndInspectionGoesOn) {
+    const fs::path mount = t.root / "full";
+    fs::create_directories(mount);
+    const std::string options = "size=64k,mode=0755";
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root): the full spool file system is "
+                        "not tested";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mount};
+    {
+        std::ofstream fill(mount / "fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size())) {
+        }
+    }
+    ASSERT_EQ(fs::space(mount).available, 0u);
+    F().SpoolFolder = mount.string() + "/";
+    F().ErrStop = true;
+    F().Tid = 5;
+    F().TidChange();
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+    const std::string text = "ERROR: No space left in " + F().SpoolFolder;
+    EXPECT_EQ(F().StatusLabel, text);
+    EXPECT_EQ(F().Lamps[kReadyLamp], kLampRed);
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{text});
+    EXPECT_EQ(F().Tid, 5);
+    EXPECT_EQ(F().TimerInterval, 5000);
+
+    fs::remove(mount / "fill");
+    TestProgram::WriteFile(mount / "a.pdf", "%PDF");
+    F().TimerTimer();
+    EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
 }  // namespace

@@ -79,26 +79,72 @@ TEST_F(SheetCycleTest, WhatStaysWhereAfterPcfAndPpvJobs) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "- NEW FILE FOUND: " + SpoolPath("b.ppv")), 2);
 }
 
-TEST_F(SheetCycleTest, WrongVersionSheetStaysAndLaterTicksAreSilentUntilRemoved) {
+TEST_F(SheetCycleTest, WrongVersionSheetStaysAndTheJobsBehindItPrintWithinThreeTicks) {
     F().SaveArc = true;
-    Job("old.ppv", "Vimo Preview 1.2\r\nsource\r\n");
-    F().TimerTimer();
-    EXPECT_EQ(F().StatusLabel, "*** WRONG VERSION: " + SpoolPath("old.ppv"));
-    EXPECT_EQ(LogTexts().back(), "*** WRONG VERSION: " + SpoolPath("old.ppv"));
-    EXPECT_EQ(F().Lamps[kLoadLamp], kLampRed);
-    EXPECT_EQ(F().LastFailedFile, "old.ppv");
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"old.ppv"});
+    Job("a-old.ppv", "Vimo Preview 1.2\r\nsource\r\n");
+    ExamplePpv("fuel-fo314-sp02.pcf", "b-good.ppv");
+    Job("c.pdf");
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
 
-    const auto logged = LogTexts().size();
-    Job("z.pdf");  // not taken while the failed sheet comes first
-    for (int tick = 0; tick < 2; ++tick) F().TimerTimer();
-    EXPECT_EQ(LogTexts().size(), logged);
-    EXPECT_TRUE(t.shell.requests.empty());
-    EXPECT_TRUE(t.printer.pages.empty());
-
-    fs::remove(spool / "old.ppv");
-    F().TimerTimer();
+    const std::string failure = "*** WRONG VERSION: " + SpoolPath("a-old.ppv");
+    EXPECT_EQ(t.printer.pages.size(), 1u);
     EXPECT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a-old.ppv"});
+    EXPECT_EQ(Names(archive), (std::vector<std::string>{"b-good.ppv", "c.pdf"}));
+    const auto texts = LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
+    EXPECT_EQ(t.p().melding.MeldingListe, std::vector<std::string>{failure});
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+
+    // A load failure is not tried again by time, only once the file changes.
+    t.clock.ms += 3'600'000;
+    F().TimerTimer();
+    const auto later = LogTexts();
+    EXPECT_EQ(std::count(later.begin(), later.end(), failure), 1);
+    Job("a-old.ppv", "Vimo Preview 1.3\r\nsource, written again\r\n");
+    F().TimerTimer();
+    const auto again = LogTexts();
+    EXPECT_EQ(std::count(again.begin(), again.end(), failure), 2);
+}
+
+TEST_F(SheetCycleTest, SheetThatCannotBeReadIsAFailedLoadAndStays) {
+    // The right version, but a number of its header damaged.
+    std::string bytes = TestProgram::ReadFile(TestProgram::Fixture("ppv/sheet8.ppv"));
+    const std::string number = " 3.00000000000000E+0000\r\n";
+    ASSERT_NE(bytes.find(number), std::string::npos);
+    bytes.replace(bytes.find(number), number.size(), "3,O\r\n");
+    Job("cut.ppv", bytes);
+    F().view = &view;
+    F().TimerTimer();
+    EXPECT_EQ(F().StatusLabel, "*** ERROR loading " + SpoolPath("cut.ppv"));
+    EXPECT_EQ(F().Lamps[kLoadLamp], kLampRed);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"cut.ppv"});
+    EXPECT_TRUE(t.printer.pages.empty());
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+    EXPECT_TRUE(F().Memory().Remembers(SpoolPath("cut.ppv")));
+}
+
+TEST_F(SheetCycleTest, LampsOfAPcfJobStepByStep) {
+    F().view = &view;
+    ExamplePcf("cooling-sw205-sp03.pcf", "lamps.pcf");
+    F().TimerTimer();
+    const Rgb G = kLampGreen, I = kLampIdle;
+    using Lamps = std::array<Rgb, kLampCount>;  // READY CHECK CONV LOAD PRINT CLEAN
+    const std::string pcf = SpoolPath("lamps.pcf"), sheet = SpoolPath("temp.ppv");
+    const std::vector<std::pair<std::string, Lamps>> expected = {
+        {"Checking in " + F().SpoolFolder + " ...", {G, G, I, I, I, I}},
+        {"Found " + pcf, {G, G, I, I, I, I}},
+        {"CONVERTING " + pcf + " TO " + sheet, {I, I, G, I, I, I}},
+        {"LOADING " + sheet, {I, I, I, G, I, I}},
+        {"PRINTING " + sheet, {I, I, I, I, G, I}},
+        {"CLEANING UP", {I, I, I, I, I, G}},
+        {"READY FOR NEW JOBS, WAITING ...", {G, I, I, I, I, I}},
+    };
+    ASSERT_EQ(view.repaintedStatus.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(view.repaintedStatus[i], expected[i].first);
+        EXPECT_EQ(view.repaintedLamps[i], expected[i].second) << expected[i].first;
+    }
 }
 
 TEST_F(SheetCycleTest, RefusedPrintKeepsTheJobAndTheNextJobPrintsOnceMended) {
@@ -106,13 +152,16 @@ TEST_F(SheetCycleTest, RefusedPrintKeepsTheJobAndTheNextJobPrintsOnceMended) {
     t.printer.canBegin = false;
     ExamplePcf("fuel-fo314-sp02.pcf", "c.pcf");
     F().TimerTimer();
-    EXPECT_EQ(F().StatusLabel, "*** ERROR printing " + SpoolPath("temp.ppv"));
+    EXPECT_EQ(F().StatusLabel.rfind("*** ERROR printing " + SpoolPath("temp.ppv") + ": ", 0), 0u)
+        << F().StatusLabel;
     EXPECT_EQ(F().Lamps[kPrintLamp], kLampRed);
     EXPECT_EQ(Names(spool), std::vector<std::string>{"c.pcf"});  // no stale "temp.ppv"
     EXPECT_TRUE(Names(archive).empty());
     EXPECT_FALSE(F().SpoolBusy);
+    EXPECT_TRUE(t.dialogs.boxes.empty());
 
     t.printer.canBegin = true;
+    t.clock.ms += F().RetryInterval * 1000LL;
     F().TimerTimer();
     EXPECT_EQ(t.printer.pages.size(), 1u);
     EXPECT_TRUE(Names(spool).empty());
@@ -124,9 +173,59 @@ TEST_F(SheetCycleTest, JobThePrintSystemDroppedStaysInTheSpoolFolder) {
     ExamplePpv("fuel-fo314-sp02.pcf", "d.ppv");
     t.printer.jobFailed = true;
     F().TimerTimer();
-    EXPECT_EQ(F().StatusLabel, "*** ERROR printing " + SpoolPath("d.ppv"));
+    EXPECT_EQ(F().StatusLabel, "*** ERROR printing " + SpoolPath("d.ppv") + ": refused");
     EXPECT_EQ(Names(spool), std::vector<std::string>{"d.ppv"});
-    EXPECT_EQ(F().LastFailedFile, "d.ppv");
+    EXPECT_TRUE(F().Memory().Remembers(SpoolPath("d.ppv")));
+}
+
+TEST_F(SheetCycleTest, JobCancelledInThePrintSystemCountsAsDone) {
+    F().SaveArc = true;
+    ExamplePpv("fuel-fo314-sp02.pcf", "e.ppv");
+    t.printer.jobCancelled = true;
+    t.printer.jobNumber = 42;
+    F().TimerTimer();
+    EXPECT_TRUE(Names(spool).empty());
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"e.ppv"});
+    const auto texts = LogTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "WARNING: print job 42 of " + SpoolPath("e.ppv") +
+                            " was cancelled in the print system"),
+              texts.end());
+    EXPECT_EQ(texts.back(), "READY FOR NEW JOBS, WAITING ...");
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.pages.size(), 1u);
+}
+
+TEST_F(SheetCycleTest, ConvertedSheetLeftInTheSpoolFolderIsNeverAJob) {
+    // As after a PCF job whose sheet could not be removed.
+    ExamplePpv("fuel-fo314-sp02.pcf", "temp.ppv");
+    for (int tick = 0; tick < 2; ++tick) F().TimerTimer();
+    EXPECT_TRUE(t.printer.pages.empty());
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"temp.ppv"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SheetCycleTest, AJobsWarningsReachTheSpoolerLogAlsoWithTheProgramLogOff) {
+    F().view = &view;
+    t.p().textfil.LogActive = false;
+    ExamplePpv("fuel-fo314-sp02.pcf", "w.ppv");
+    // A warning that the drawing of this job logs (as a sketch off the page does).
+    view.onRepaint = [&](const std::string& text) {
+        if (text.rfind("PRINTING ", 0) == 0)
+            t.p().textfil.WriteLog("ADVARSEL: the sketch of w.ppv runs off the page");
+    };
+    F().TimerTimer();
+    const auto texts = LogTexts();
+    const auto printing = std::find(texts.begin(), texts.end(), "PRINTING " + SpoolPath("w.ppv"));
+    ASSERT_NE(printing, texts.end());
+    ASSERT_NE(printing + 1, texts.end());
+    EXPECT_EQ(*(printing + 1), "ADVARSEL: the sketch of w.ppv runs off the page");
+    // Outside a job, the program log's lines stay its own.
+    t.p().textfil.WriteLog("ADVARSEL: not a job's");
+    EXPECT_EQ(LogTexts().size(), texts.size());
 }
 
 }  // namespace

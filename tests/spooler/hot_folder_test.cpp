@@ -179,7 +179,11 @@ TEST_F(HotFolderTest, MissingLogFolderDoesNotStopTheSpooler) {
     F().TimerTimer();
     EXPECT_EQ(t.shell.requests.size(), 1u);
     EXPECT_TRUE(fs::exists(archive / "a.pdf"));
-    EXPECT_FALSE(t.dialogs.boxes.empty());  // the text-file layer told of each failed line
+    // The text-file layer told of each failed line, in the message window, not in a box.
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+    ASSERT_FALSE(t.p().melding.MeldingListe.empty());
+    EXPECT_EQ(
+        t.p().melding.MeldingListe.front().rfind("FEIL: Feil under oppretting av ny fil: ", 0), 0u);
     EXPECT_EQ(F().StatusLabel, "READY FOR NEW JOBS, WAITING ...");
 
     fs::create_directories(logs);

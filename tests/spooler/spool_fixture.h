@@ -56,7 +56,7 @@ class SpoolTest : public ::testing::Test {
         p.reg.IniPath = (t.work / "solvanta.ini").string();
         p.reg.IniFolder = t.work.string() + "/";
         p.reg.OpenIni(p.reg.IniPath);
-        p.form2 = std::make_unique<TForm2>(p);
+        p.form2 = std::make_unique<TForm2>(p.ServicesForSpooler());
         p.preview = std::make_unique<TPreviewForm>(p);
         p.oppsett = std::make_unique<TOppsettForm>(p);
         p.bendForm = std::make_unique<TBendForm>(p);

@@ -35,7 +35,44 @@ TEST_F(SpoolerWindowTest, FirstStartUsesTheDefaultsAndLogsItsStart) {
                               "INIFILE: " + t.p().reg.IniPath,
                               "LOADING DEFAULT SETTINGS",
                               "SELECTED PRINTER: *DEFAULT*",
+                              "CREATED SPOOL FOLDER: " + (t.root / "spool" / "ppv").string() + "/",
                           }));
+    EXPECT_TRUE(fs::is_directory(t.root / "spool" / "ppv"));
+    EXPECT_EQ(F().RetryInterval, 300);
+}
+
+TEST_F(SpoolerWindowTest, RelativeFoldersAreTakenFromTheConfigurationFilesFolder) {
+    // Started elsewhere: the working folder has nothing to do with the folders.
+    t.host.workingFolder = (t.root / "elsewhere").string() + "/";
+    Ini().WriteString("PRINTSERVER", "Spool_Queue", "..\\jobs\\in");
+    Ini().WriteString("PRINTSERVER", "Retry_Interval", "7");
+    fs::create_directories(t.root / "jobs" / "in");
+    fs::create_directories(t.root / "data" / "docs");
+    TestProgram::WriteFile(t.root / "jobs" / "in" / "a.pdf", "%PDF");
+    Show();
+    EXPECT_EQ(F().SpoolFolder, "..\\jobs\\in");  // the text stays as it is
+    EXPECT_EQ(F().RetryInterval, 7);
+    EXPECT_FALSE(fs::exists(t.root / "spool" / "ppv")) << "only the default folder is created";
+    F().TimerTimer();
+    ASSERT_EQ(t.shell.requests.size(), 1u);
+    EXPECT_EQ(t.shell.requests[0].path, (t.root / "jobs" / "in" / "a.pdf").string());
+    EXPECT_TRUE(fs::exists(t.root / "data" / "docs" / "spool.pdf"));
+    EXPECT_TRUE(fs::exists(logs / "vimoprn.log"));
+    F().FormClose();
+    EXPECT_EQ(Ini().ReadString("PRINTSERVER", "Spool_Queue", ""), "..\\jobs\\in");
+}
+
+TEST_F(SpoolerWindowTest, SpoolerLinesSurviveTheProgramLogsWriteBack) {
+    TextFileLayer& textfil = t.p().textfil;
+    textfil.Start(logs.string() + "/", "vimoprn");
+    textfil.LogActive = true;
+    textfil.WriteLog("START: vimoprn");
+    F().LogFolder = "../log";  // the same folder, named another way
+    F().LogLine("Found a job");
+    textfil.WriteLog("AVSLUTTER PROGRAM.");
+    textfil.WriteLogFile();
+    EXPECT_EQ(LogTexts(),
+              (std::vector<std::string>{"START: vimoprn", "Found a job", "AVSLUTTER PROGRAM."}));
 }
 
 TEST_F(SpoolerWindowTest, DefaultSpoolFolderNamesTheFolderItSays) {

@@ -103,6 +103,8 @@ fi
 dir=${DEVICE_URI#e2e:}
 umask 022
 mkdir -p "$dir" || exit 1
+# A test holds the device busy while this file exists (at most a minute).
+for ((i = 0; i < 300; i++)); do [[ -e $dir/.busy ]] || break; sleep 0.2; done
 if [[ -n ${6:-} ]]; then
     cp "$6" "$dir/$1.part" || exit 1
 else
@@ -125,6 +127,12 @@ cups_add_queue() {
         exit 1
     fi
     cupsaccept "$1" && cupsenable "$1"
+}
+
+# queue_active_job QUEUE: the number of the job the queue is working on or
+# holds; empty when none.
+queue_active_job() {
+    lpstat -W not-completed -o "$1" 2>/dev/null | awk 'NR == 1 { sub(/.*-/, "", $1); print $1 }'
 }
 
 # printed_jobs QUEUE: the job files the queue's device received, oldest first.

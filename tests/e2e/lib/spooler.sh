@@ -2,6 +2,8 @@
 # folder, spool, archive and log folders under $E2E_ROOT, and a solvanta.ini in
 # the working folder that points the spooler at them.
 
+SPOOLER_RUNNER=()
+
 # spooler_setup PRINTER SAVEJOBS [STOPONERROR]: folders and configuration.
 spooler_setup() {
     export APPDATA=$E2E_ROOT/appdata
@@ -17,14 +19,30 @@ spooler_setup() {
     {
         printf '%s\r\n' "[STANDARD]" "LogToFile=1" "" "[PRINTSERVER]" \
             "Spool_Printer=$1" "Spool_Queue=$SPOOL/" "Spool_Jobs=$ARCHIVE/" \
-            "LogFiles=$LOGS/" "Spool_Timer=1" "SaveJobs=$2" "StopOnError=${3:-0}"
+            "LogFiles=$LOGS/" "Spool_Timer=1" "SaveJobs=$2" "StopOnError=${3:-0}" \
+            "Retry_Interval=${E2E_RETRY_INTERVAL:-2}"
     } >"$WORK/solvanta.ini"
 }
 
-# spooler_start: runs the program headless in the background.
+# spooler_as_ordinary_user: later starts run the program as the user nobody
+# when the suite runs as root (an ordinary user whose file modes hold); the
+# suite's folders become that user's.
+spooler_as_ordinary_user() {
+    SPOOLER_RUNNER=()
+    if (($(id -u) == 0)); then
+        chown -R nobody:nogroup "$APPDATA" "$HOME" "$WORK" "$SPOOL" "$ARCHIVE" "$LOGS"
+        SPOOLER_RUNNER=(setpriv --reuid nobody --regid nogroup --clear-groups)
+        echo "# the spooler runs as the user nobody"
+    fi
+}
+
+# spooler_start [--on-display]: runs the program in the background, headless
+# unless it is to use the display.
 spooler_start() {
     SPOOLER_OUT=$E2E_ROOT/spooler.out
-    (cd "$WORK" && exec "$E2E_PROGRAM" --headless) >>"$SPOOLER_OUT" 2>&1 &
+    local options=(--headless)
+    [[ ${1:-} == --on-display ]] && options=()
+    (cd "$WORK" && exec "${SPOOLER_RUNNER[@]}" "$E2E_PROGRAM" "${options[@]}") >>"$SPOOLER_OUT" 2>&1 &
     SPOOLER_PID=$!
     e2e_on_exit spooler_kill
     echo "# spooler $SPOOLER_PID started"

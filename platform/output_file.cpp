@@ -1,0 +1,109 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace {
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+std::string RandomSuffix() {
+    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) suffix += kDigits[rd() % (sizeof kDigits - 1)];
+    return suffix;
+}
+
+// A rename that never replaces the target, where the file system can tell;
+// elsewhere a hard link and an unlink, which also fail on a taken name.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+bool OutputFile::Create(const std::string& folder, const std::string& nameHint, unsigned mode,
+                        std::string& error) {
+    Discard();
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = base + "." + nameHint + "." + RandomSuffix() + ".part";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
+        if (fd >= 0) {
+            fd_ = fd;
+            tempPath_ = path;
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = "kan ikke skrive i " + base + ": " + Reason(errno);
+            return false;
+        }
+    }
+    error = "ingen ledig midlertidig fil i " + base;
+    return false;
+}
+
+bool OutputFile::Close(std::string& error) {
+    if (fd_ < 0) {
+        error = "filen er ikke åpen";
+        return false;
+    }
+    int failure = 0;
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+        failure = errno;
+    if (::close(fd_) != 0 && failure == 0)
+        failure = errno;
+    fd_ = -1;
+    if (failure != 0) {
+        error = "kan ikke skrive " + tempPath_ + ": " + Reason(failure);
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Place(const std::string& finalPath, bool& taken, std::string& error) {
+    taken = false;
+    if (tempPath_.empty() || fd_ >= 0) {
+        error = "filen er ikke ferdig skrevet";
+        return false;
+    }
+    const int failure = RenameNoReplace(tempPath_, finalPath);
+    if (failure == 0) {
+        tempPath_.clear();  // the file is the caller's now
+        return true;
+    }
+    taken = failure == EEXIST;
+    error = "kan ikke gi filen navnet " + finalPath + ": " + Reason(failure);
+    return false;
+}
+
+void OutputFile::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}

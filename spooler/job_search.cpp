@@ -1,0 +1,174 @@
+#include "spooler/job_search.h"
+
+#include <algorithm>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool HasExtension(const std::string& name, const std::string& word) {
+    const std::string wanted = "." + word;
+    return name.size() > wanted.size() &&
+           LowerAscii(name.substr(name.size() - wanted.size())) == wanted;
+}
+
+// What the search found of one kind: the first file it may take, and whether
+// the folder holds a file of that kind that is on its way (still settling).
+struct KindLook {
+    const SpoolEntry* take = nullptr;
+    bool present = false;
+};
+
+KindLook LookFor(JobKind kind, const std::vector<SpoolEntry>& listing, JobMemory& memory,
+                 const JobSearch& search) {
+    KindLook look;
+    for (const SpoolEntry& entry : listing) {
+        if (!HasExtension(entry.name, KindWord(kind)) || entry.name == kConvertedSheetName)
+            continue;
+        const auto verdict =
+            memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, search.fileNow);
+        if (verdict == JobMemory::Verdict::PassOver)
+            continue;
+        look.present = true;
+        if (verdict == JobMemory::Verdict::Take) {
+            look.take = &entry;
+            return look;
+        }
+    }
+    return look;
+}
+
+FoundJob Found(JobKind kind, const SpoolEntry& entry, const JobSearch& search) {
+    FoundJob job;
+    job.kind = kind;
+    job.seen = entry;
+    job.name = entry.name;
+    job.path = search.spoolFolder + entry.name;
+    const bool drawing = kind != JobKind::Pcf && kind != JobKind::Ppv;
+    job.archivePath =
+        search.archiveFolder +
+        (drawing && !search.saveArc ? std::string("spool.") + KindWord(kind) : entry.name);
+    return job;
+}
+
+}  // namespace
+
+bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries) {
+    entries.clear();
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec)
+        return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        std::error_code entryError;
+        // A folder or a device with a job's name is no job.
+        if (!it->is_regular_file(entryError))
+            continue;
+        SpoolEntry entry;
+        entry.name = it->path().filename().string();
+        entry.size = it->file_size(entryError);
+        if (entryError)
+            continue;
+        entry.modified = it->last_write_time(entryError);
+        if (entryError)
+            continue;
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const SpoolEntry& a, const SpoolEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+const char* KindWord(JobKind kind) {
+    switch (kind) {
+        case JobKind::Pcf:
+            return "pcf";
+        case JobKind::Ppv:
+            return "ppv";
+        case JobKind::Dwg:
+            return "dwg";
+        case JobKind::Dxf:
+            return "dxf";
+        case JobKind::Pdf:
+            return "pdf";
+        case JobKind::Jpg:
+            return "jpg";
+        case JobKind::None:
+            break;
+    }
+    return "";
+}
+
+JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry& entry,
+                                       long long nowMs, fs::file_time_type fileNow) {
+    auto held = held_.find(path);
+    if (held != held_.end()) {
+        const bool changed =
+            held->second.size != entry.size || held->second.modified != entry.modified;
+        if (changed) {
+            held_.erase(held);  // a new file: taken once it has settled
+        } else if (held->second.retryAtMs == kNever || nowMs < held->second.retryAtMs) {
+            return Verdict::PassOver;
+        }
+    }
+    return settling_.Settled(path, entry.size, entry.modified, nowMs, fileNow) ? Verdict::Take
+                                                                               : Verdict::Settling;
+}
+
+void JobMemory::Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs) {
+    held_[path] = Held{seen.size, seen.modified, retryAtMs};
+}
+
+void JobMemory::Stuck(const std::string& path, const SpoolEntry& seen) {
+    held_[path] = Held{seen.size, seen.modified, kNever};
+}
+
+void JobMemory::Forget(const std::string& path) {
+    held_.erase(path);
+    settling_.Forget(path);
+}
+
+void JobMemory::ForgetAllBut(const std::string& folder, const std::vector<SpoolEntry>& listing) {
+    std::set<std::string> present;
+    for (const SpoolEntry& entry : listing) present.insert(folder + entry.name);
+    for (auto it = held_.begin(); it != held_.end();) {
+        const bool inFolder = it->first.compare(0, folder.size(), folder) == 0;
+        if (inFolder && !present.count(it->first))
+            it = held_.erase(it);
+        else
+            ++it;
+    }
+}
+
+FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
+                      const JobSearch& search) {
+    for (JobKind kind : {JobKind::Pcf, JobKind::Ppv}) {
+        const KindLook look = LookFor(kind, listing, memory, search);
+        if (look.take)
+            return Found(kind, *look.take, search);
+    }
+    // A drawing of the second kind only when none of the first is there.
+    const std::pair<JobKind, JobKind> pairs[] = {{JobKind::Dwg, JobKind::Dxf},
+                                                 {JobKind::Pdf, JobKind::Jpg}};
+    for (const auto& [first, second] : pairs) {
+        const KindLook look = LookFor(first, listing, memory, search);
+        if (look.take)
+            return Found(first, *look.take, search);
+        if (look.present)
+            continue;
+        const KindLook other = LookFor(second, listing, memory, search);
+        if (other.take)
+            return Found(second, *other.take, search);
+    }
+    return {};
+}

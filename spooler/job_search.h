@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "spooler/hot_folder.h"
+
+// The sheet that a PCF job is converted into, in the spool folder. It belongs
+// to the job being worked on and is never a job of its own.
+inline constexpr const char* kConvertedSheetName = "temp.ppv";
+
+// One regular file of the spool folder, as the folder's listing shows it.
+struct SpoolEntry {
+    std::string name;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+// The regular files of the folder in name order; false when the folder
+// cannot be read.
+bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries);
+
+enum class JobKind { None, Pcf, Ppv, Dwg, Dxf, Pdf, Jpg };
+
+// The extension word of a kind: "pcf", "ppv", "dwg", "dxf", "pdf", "jpg".
+const char* KindWord(JobKind kind);
+
+// The one place where the spool cycle remembers files of the spool folder:
+// files still being written (settling), files whose job failed, and files
+// that printed but could not leave the folder (stuck). A file is known by its
+// path, its size and its modification time; once either changes it is a new
+// file, to be taken when it has settled.
+class JobMemory {
+  public:
+    static constexpr long long kNever = -1;
+
+    enum class Verdict { Take, Settling, PassOver };
+
+    // Whether the search may take the file now.
+    Verdict Consider(const std::string& path, const SpoolEntry& entry, long long nowMs,
+                     std::filesystem::file_time_type fileNow);
+    // The file's job failed: passed over until the file differs from what
+    // the search saw, and, when retryAtMs is not kNever, until the program's
+    // clock reaches it.
+    void Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs);
+    // The file printed but stays in the spool folder: passed over until it changes.
+    void Stuck(const std::string& path, const SpoolEntry& seen);
+    // The file's job is done, or the file is gone: nothing is remembered of it.
+    void Forget(const std::string& path);
+    // Forgets every file that is not in the folder's listing any more.
+    void ForgetAllBut(const std::string& folder, const std::vector<SpoolEntry>& listing);
+
+    bool Remembers(const std::string& path) const { return held_.count(path) != 0; }
+
+  private:
+    struct Held {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        long long retryAtMs = kNever;
+    };
+    SettledFiles settling_;
+    std::map<std::string, Held> held_;
+};
+
+// Where a search looks and what it knows.
+struct JobSearch {
+    std::string spoolFolder;    // ending in "/"
+    std::string archiveFolder;  // ending in "/"
+    bool saveArc = false;
+    long long nowMs = 0;                      // the program's clock
+    std::filesystem::file_time_type fileNow;  // the file system's clock
+};
+
+// The job a search found; kind None when there is none.
+struct FoundJob {
+    JobKind kind = JobKind::None;
+    std::string name;         // the file's name in the spool folder
+    std::string path;         // spool folder + name
+    std::string archivePath;  // where the file goes once its job is done
+    SpoolEntry seen;          // the file as the search saw it
+};
+
+// The next job in the search order: a PCF, else a PPV, else a dwg, or a dxf
+// when no dwg is there, else a pdf, or a jpg when no pdf is there; within a
+// kind the first name. A file that is still being written counts as there
+// but is not taken; a file the memory holds back counts as absent. Drawings
+// go to the archive under their own name, or as "spool." + kind with the
+// archive off.
+FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
+                      const JobSearch& search);

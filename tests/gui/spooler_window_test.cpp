@@ -1,0 +1,127 @@
+// The spooler window on Qt: its controls are wired to the model, both ways.
+#include "gui/spooler_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <filesystem>
+
+#include "preview/bender.h"
+#include "preview/oppsett.h"
+#include "preview/preview.h"
+#include "tests/fakes/test_program.h"
+#include "tests/gui/qt_test_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SpoolerWindowQtTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureQtApp();
+        Program& p = t.p();
+        p.reg.IniPath = (t.work / "solvanta.ini").string();
+        p.reg.IniFolder = t.work.string() + "/";
+        p.reg.OpenIni(p.reg.IniPath);
+        p.reg.Ini().WriteString("PRINTSERVER", "Spool_Queue", (t.root / "spool").string() + "/");
+        p.reg.Ini().WriteString("PRINTSERVER", "LogFiles", (t.root / "log").string() + "/");
+        fs::create_directories(t.root / "spool");
+        fs::create_directories(t.root / "log");
+        p.preview = std::make_unique<TPreviewForm>(p);
+        p.oppsett = std::make_unique<TOppsettForm>(p);
+        p.bendForm = std::make_unique<TBendForm>(p);
+        window = std::make_unique<SpoolerWindow>(p);
+        window->show();  // shows it offscreen: the model's FormShow runs
+    }
+    template <typename T>
+    T* Child(const QString& text = {}) {
+        for (T* child : window->findChildren<T*>()) {
+            if (text.isEmpty())
+                return child;
+            if constexpr (std::is_base_of_v<QAbstractButton, T>)
+                if (child->text() == text)
+                    return child;
+        }
+        return nullptr;
+    }
+    TForm2& F() { return window->Form(); }
+
+    TestProgram t;
+    std::unique_ptr<SpoolerWindow> window;
+};
+
+TEST_F(SpoolerWindowQtTest, SliderSetsTheTimerOfTheModelAndTheWindow) {
+    QSlider* tid = Child<QSlider>();
+    ASSERT_NE(tid, nullptr);
+    EXPECT_EQ(tid->value(), 10);
+    EXPECT_TRUE(window->TimerActive());
+    EXPECT_EQ(window->TimerIntervalMs(), 10000);
+
+    tid->setValue(3);
+    EXPECT_EQ(F().Tid, 3);
+    EXPECT_EQ(F().TidTekst, "3 seconds");
+    EXPECT_EQ(window->TimerIntervalMs(), 3000);
+    tid->setValue(0);
+    EXPECT_FALSE(window->TimerActive());
+    EXPECT_EQ(window->StatusText(), "OFF");
+}
+
+TEST_F(SpoolerWindowQtTest, CheckBoxesAndFoldersReachTheModel) {
+    QCheckBox* saveArc = Child<QCheckBox>("Move to archive after print");
+    QCheckBox* errStop = Child<QCheckBox>("Stop on error");
+    ASSERT_NE(saveArc, nullptr);
+    ASSERT_NE(errStop, nullptr);
+    EXPECT_FALSE(saveArc->isChecked());
+    EXPECT_TRUE(errStop->isChecked());
+
+    saveArc->setChecked(true);
+    EXPECT_TRUE(F().SaveArc);
+    EXPECT_TRUE(F().ArcFolderEnabled);
+    errStop->setChecked(false);
+    EXPECT_FALSE(F().ErrStop);
+
+    auto edits = window->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 3);
+    edits[0]->setFocus();
+    edits[0]->selectAll();
+    edits[0]->insert("/srv/jobs/");  // as typed: textEdited
+    EXPECT_EQ(F().SpoolFolder, "/srv/jobs/");
+
+    // And back: the model's state shows in the controls.
+    F().SaveArc = false;
+    F().SaveArcClick();
+    EXPECT_FALSE(saveArc->isChecked());
+}
+
+TEST_F(SpoolerWindowQtTest, PrinterListIsThePrintersAndAChoiceSelectsThePrinter) {
+    QComboBox* printers = Child<QComboBox>();
+    ASSERT_NE(printers, nullptr);
+    ASSERT_EQ(printers->count(), 2);
+    EXPECT_EQ(printers->itemText(0).toStdString(), "Shop printer");
+    EXPECT_EQ(printers->itemText(1).toStdString(), "PDF file");
+
+    printers->setCurrentIndex(1);
+    EXPECT_EQ(F().SpoolPrinter, "PDF file");
+    EXPECT_EQ(t.printer.index, 1);
+    printers->setCurrentIndex(0);
+    EXPECT_EQ(F().SpoolPrinter, "Shop printer");
+    EXPECT_EQ(t.printer.index, 0);
+}
+
+TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {
+    TestProgram::WriteFile(t.root / "spool" / "bad.pdf", "%PDF");
+    t.shell.accept = false;
+    F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
+    F().TimerTimer();
+    EXPECT_EQ(window->StatusText().toStdString(),
+              "*** ERROR printing " + (t.root / "spool" / "bad.pdf").string());
+    const Rgb print = window->Lamp(kPrintLamp).Color();
+    EXPECT_EQ(print, kLampRed);
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+}
+
+}  // namespace

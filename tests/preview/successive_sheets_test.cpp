@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/preview/load_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sheets printed one after another by one program, as the spool cycle does:
+// each is converted (a PCF) into the same working sheet, loaded and printed
+// on the fake printer, whose pages record every call.
+class SuccessiveSheets : public ::testing::Test {
+  protected:
+    SuccessiveSheets() { MakeLoadWindows(t); }
+
+    const RecordingCanvas& Print(const fs::path& file) {
+        TPreviewForm& form = *t.p().preview;
+        std::string sheet = file.string();
+        if (file.extension() == ".pcf") {
+            sheet = (t.work / "temp.ppv").string();
+            t.p().textfil.FeilNr = 0;
+            t.p().pcf.ConvertPcf(file.string(), sheet);
+            EXPECT_EQ(t.p().textfil.FeilNr, 0) << file;
+        }
+        form.SheetFileName = sheet;
+        form.UnattendedPrint = true;
+        form.HentVisning();
+        EXPECT_EQ(t.p().textfil.FeilNr, 0) << file;
+        EXPECT_TRUE(form.Skriv1Click()) << file;
+        return *t.printer.pages.back();
+    }
+
+    // The material list's lines, bottom up: position number and part kind.
+    static std::vector<std::pair<std::string, std::string>> MaterialLines(
+        const RecordingCanvas& page) {
+        // The list's columns at 23 pixels per millimetre on the fake printer's page.
+        const int listLeft = (6814 / 23 - 100) * 23;
+        std::vector<std::string> numbers, kinds;
+        for (const auto& call : page.Texts()) {
+            if (call.font.size != 5)
+                continue;
+            if (call.args[0] == listLeft + 23)
+                numbers.push_back(call.text);
+            if (call.args[0] == listLeft + 35 * 23)
+                kinds.push_back(call.text);
+        }
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (std::size_t i = 1; i < numbers.size() && i < kinds.size(); ++i)  // 0: heading
+            lines.emplace_back(numbers[i], kinds[i]);
+        return lines;
+    }
+
+    // A sheet printed after a longer one draws exactly what it draws on its own.
+    void ExpectNothingOfTheLongerSheet(
+        const fs::path& shorter, const fs::path& longer,
+        const std::vector<std::pair<std::string, std::string>>& parts) {
+        const std::vector<RecordingCanvas::Call> alone = Print(shorter).calls;
+        const RecordingCanvas& longerPage = Print(longer);
+        EXPECT_GT(MaterialLines(longerPage).size(), parts.size());
+        const RecordingCanvas& after = Print(shorter);
+        EXPECT_EQ(MaterialLines(after), parts);
+        EXPECT_EQ(after.calls.size(), alone.size());
+        EXPECT_TRUE(after.calls == alone) << "the page differs from the sheet printed alone";
+    }
+
+    TestProgram t;
+};
+
+TEST_F(SuccessiveSheets, APipeAfterALongerOneListsOnlyItsOwnParts) {
+    const fs::path corpus(VIMO_CORPUS_DIR);
+    if (!fs::exists(corpus / "wsr__TP002.pcf") || !fs::exists(corpus / "wsr__C49002.pcf"))
+        GTEST_SKIP() << "no PCF collection at " << corpus;
+    // Four parts (the last a blind flange), after a pipe of 34 parts with eleven bends.
+    ExpectNothingOfTheLongerSheet(corpus / "wsr__TP002.pcf", corpus / "wsr__C49002.pcf",
+                                  {{"1", "rør"}, {"2", "flens"}, {"3", "ventil"}, {"4", "flens"}});
+}
+
+TEST_F(SuccessiveSheets, AShorterSheetFileAfterALongerOneListsOnlyItsOwnRows) {
+    ExpectNothingOfTheLongerSheet(
+        TestProgram::Fixture("ppv/sheet5.ppv"), TestProgram::Fixture("ppv/sheet8.ppv"),
+        {{"1", "flens"}, {"2", "rør"}, {"3", "bend"}, {"4", "rør"}, {"5", "flens"}});
+}
+
+}  // namespace
