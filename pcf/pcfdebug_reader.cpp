@@ -196,8 +196,9 @@ bool PcfReader::ReadBlock() {
 std::string_view PcfReader::TakeRawLine() {
     std::size_t searched = next_;
     for (;;) {
-        const char* from = buffer_.data() + searched;
-        const void* end = std::memchr(from, '\n', end_ - searched);
+        const void* end = searched < end_
+                              ? std::memchr(buffer_.data() + searched, '\n', end_ - searched)
+                              : nullptr;
         if (end) {
             std::size_t length = static_cast<const char*>(end) - (buffer_.data() + next_);
             std::string_view raw(buffer_.data() + next_, length);
