@@ -1,8 +1,21 @@
-// Converts a generated PCF of 100 000 components and prints the time per
-// component. Usage: bench_convert_bench [components]
+// The speed of the PCF conversion against a bare pass over the same file.
+//
+//   bench_convert_bench [components] [--rounds N] [--keep FOLDER]
+//       generates a PCF of that many components (100 000: about 10 MB),
+//       converts it N times (9) and reads it N times with the plainest C++
+//       (getline, a split at blanks, from_chars on each word), each pair in
+//       turn, and prints the best time of each and their ratio. --keep leaves
+//       the PCF and its sheet file in FOLDER.
+//   bench_convert_bench --files FOLDER [--decimals D] FILE.pcf...
+//       converts each file into FOLDER/<name>.ppv with D length decimals (1)
+//       and prints its conversion time, the same ratio and the program log.
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -122,33 +135,169 @@ class BenchPrinter : public Printer {
     std::string LastError() const override { return {}; }
 };
 
-}  // namespace
+// The plainest reading of the file: every line, split at blanks, every word
+// parsed as a number. The sum keeps the compiler from dropping the work.
+double BarePass(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    double sum = 0;
+    while (std::getline(in, line)) {
+        std::size_t pos = 0;
+        while (pos < line.size()) {
+            std::size_t end = line.find(' ', pos);
+            if (end == std::string::npos)
+                end = line.size();
+            double value = 0;
+            if (std::from_chars(line.data() + pos, line.data() + end, value).ec == std::errc())
+                sum += value;
+            pos = end + 1;
+        }
+    }
+    return sum;
+}
 
-int main(int argc, char** argv) {
-    int components = argc > 1 ? std::atoi(argv[1]) : 100000;
+// Elapsed time, and the processor time of this program: on a machine that
+// others share, the processor time is what the work itself costs.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+    double Wall() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double Cpu() const { return static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
+
+struct Best {
+    double wall = 1e300;
+    double cpu = 1e300;
+    void Take(const Stopwatch& watch) {
+        double cpuNow = watch.Cpu();
+        wall = std::min(wall, watch.Wall());
+        cpu = std::min(cpu, cpuNow);
+    }
+};
+
+struct Timing {
+    Best convert;
+    Best bare;
+    int feilNr = 0;
+};
+
+// The best of `rounds` conversions and bare passes, taken in turn so that a
+// busy machine slows both alike.
+Timing Measure(Program& program, const std::filesystem::path& pcf, const std::filesystem::path& ppv,
+               int rounds) {
+    Timing timing;
+    volatile double sink = 0;
+    for (int i = 0; i < rounds; ++i) {
+        Stopwatch convert;
+        program.pcf.ConvertPcf(pcf.string(), ppv.string());
+        timing.convert.Take(convert);
+        timing.feilNr = program.textfil.FeilNr;
+        Stopwatch bare;
+        sink = sink + BarePass(pcf);
+        timing.bare.Take(bare);
+    }
+    return timing;
+}
+
+void PrintTiming(const Timing& timing) {
+    std::printf("convert: %.4f s (processor %.4f s)\nbare pass: %.4f s (processor %.4f s)\n",
+                timing.convert.wall, timing.convert.cpu, timing.bare.wall, timing.bare.cpu);
+    std::printf("ratio: %.2f (processor %.2f)\n", timing.convert.wall / timing.bare.wall,
+                timing.convert.cpu / timing.bare.cpu);
+}
+
+struct Services {
+    explicit Services(const std::filesystem::path& folder) : host(folder.string() + "/") {}
+    BenchClock clock;
+    BenchDialogs dialogs;
+    BenchHost host;
+    BenchShell shell;
+    BenchPrinter printer;
+    PlatformServices Platform() { return PlatformServices{clock, dialogs, host, shell, printer}; }
+};
+
+std::filesystem::path NewFolder() {
     std::random_device rd;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vimo-convert-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(folder);
+    return folder;
+}
+
+int ConvertFiles(const std::filesystem::path& out, const std::string& decimals,
+                 const std::vector<std::string>& files) {
+    std::filesystem::create_directories(out);
+    std::filesystem::path folder = NewFolder();
+    int failures = 0;
+    for (const std::string& file : files) {
+        Services services(folder);
+        Program program(services.Platform());
+        program.reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", decimals);
+        program.textfil.LogActive = true;
+        std::filesystem::path pcf(file);
+        std::filesystem::path ppv = out / pcf.filename().replace_extension(".ppv");
+        Timing timing = Measure(program, pcf, ppv, 3);
+        std::printf("%s\nFeilNr: %d\n", file.c_str(), timing.feilNr);
+        PrintTiming(timing);
+        for (const std::string& line : program.textfil.LogList) std::printf("  %s\n", line.c_str());
+        failures += timing.feilNr != 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int components = 100000;
+    int rounds = 9;
+    std::optional<std::filesystem::path> keep;
+    std::optional<std::filesystem::path> filesOut;
+    std::string decimals = "1";
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--rounds" && hasValue)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--keep" && hasValue)
+            keep = argv[++i];
+        else if (arg == "--files" && hasValue)
+            filesOut = argv[++i];
+        else if (arg == "--decimals" && hasValue)
+            decimals = argv[++i];
+        else if (filesOut)
+            files.push_back(arg);
+        else
+            components = std::atoi(argv[i]);
+    }
+    if (filesOut)
+        return ConvertFiles(*filesOut, decimals, files);
+
+    std::filesystem::path folder = NewFolder();
     std::filesystem::path pcf = folder / "bench.pcf";
     std::filesystem::path ppv = folder / "bench.ppv";
     WritePcf(pcf, components);
-
-    BenchClock clock;
-    BenchDialogs dialogs;
-    BenchHost host(folder.string() + "/");
-    BenchShell shell;
-    BenchPrinter printer;
-    Program program(PlatformServices{clock, dialogs, host, shell, printer});
+    Services services(folder);
+    Program program(services.Platform());
     program.reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
-    auto start = std::chrono::steady_clock::now();
-    program.pcf.ConvertPcf(pcf.string(), ppv.string());
-    auto stop = std::chrono::steady_clock::now();
-    double seconds = std::chrono::duration<double>(stop - start).count();
+    Timing timing = Measure(program, pcf, ppv, rounds);
 
-    std::printf("components: %d\nFeilNr: %d\ntotal: %.3f s\nper component: %.3f us\n", components,
-                program.textfil.FeilNr, seconds, seconds * 1e6 / components);
+    std::printf("components: %d (%.1f MB)\nFeilNr: %d\nrounds: %d (best of each)\n", components,
+                std::filesystem::file_size(pcf) / 1e6, timing.feilNr, rounds);
+    PrintTiming(timing);
+    std::printf("per component: %.3f us\n", timing.convert.wall * 1e6 / components);
+    if (keep) {
+        std::filesystem::create_directories(*keep);
+        std::filesystem::copy_file(pcf, *keep / "bench.pcf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(ppv, *keep / "bench.ppv",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    return program.textfil.FeilNr;
+    return timing.feilNr;
 }

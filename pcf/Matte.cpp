@@ -1,6 +1,5 @@
 #include "pcf/Matte.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "env/meldinger.h"
@@ -34,24 +33,54 @@ double SegmentLength(bool found, const PcfPoint& p1, const PcfPoint& p2) {
     double dx = p1.x - p2.x;
     double dy = p1.y - p2.y;
     double dz = p1.z - p2.z;
-    if (dz != 0)
-        return dz;
-    if (dy != 0)
-        return dy;
-    if (dx != 0)
-        return dx;
-    return -1;
+    double distance = std::hypot(dx, dy, dz);
+    if (!(distance > 0))
+        return -1;
+    double sign = dz != 0 ? dz : (dy != 0 ? dy : dx);
+    return std::copysign(distance, sign);
 }
 
-double GeometryBendAngle(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre) {
+namespace {
+
+// Legs closer than this to a straight line make no bend angle.
+constexpr double kInLineDegrees = 0.01;
+// How far an ANGLE value may lie from the geometry's angle and still agree.
+constexpr double kAgreeingDegrees = 0.5;
+
+}  // namespace
+
+bool GeometryBendAngle(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre,
+                       double& degrees) {
     double ux = p1.x - centre.x, uy = p1.y - centre.y, uz = p1.z - centre.z;
     double vx = p2.x - centre.x, vy = p2.y - centre.y, vz = p2.z - centre.z;
-    double lengths =
-        std::sqrt(ux * ux + uy * uy + uz * uz) * std::sqrt(vx * vx + vy * vy + vz * vz);
-    if (!(lengths > 0))
-        return 0;
-    double cosine = std::clamp((ux * vx + uy * vy + uz * vz) / lengths, -1.0, 1.0);
-    return 180.0 - std::acos(cosine) * DegPerRad;
+    double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    double sine = std::hypot(cx, cy, cz);
+    double cosine = ux * vx + uy * vy + uz * vz;
+    if (!(std::hypot(ux, uy, uz) > 0) || !(std::hypot(vx, vy, vz) > 0))
+        return false;
+    double atCentre = std::atan2(sine, cosine) * DegPerRad;
+    if (!std::isfinite(atCentre) || atCentre < kInLineDegrees || atCentre > 180.0 - kInLineDegrees)
+        return false;
+    degrees = 180.0 - atCentre;
+    return true;
+}
+
+double BendAngle(double value, bool hasGeometry, double geometry, BendAngleSource& source) {
+    if (!hasGeometry) {
+        // No elbow bends less than 3.6 degrees, so a value up to 360 is degrees.
+        source = BendAngleSource::kValueAlone;
+        return value > 0 && value <= 360 ? value : value / 100;
+    }
+    if (std::fabs(value / 100 - geometry) <= kAgreeingDegrees) {
+        source = BendAngleSource::kHundredths;
+        return value / 100;
+    }
+    if (std::fabs(value - geometry) <= kAgreeingDegrees) {
+        source = BendAngleSource::kDegrees;
+        return value;
+    }
+    source = BendAngleSource::kGeometry;
+    return geometry;
 }
 
 std::array<std::string, 8> OpenEndCells(const PcfPoint& point) {

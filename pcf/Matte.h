@@ -11,6 +11,9 @@ struct PcfPoint {
     double y = 0;
     double z = 0;
     int size = 0;
+    // The table entry of a bore written as its outside diameter (57.0 is the
+    // entry of 57.0 mm, not the last entry of its nominal bore); -1 otherwise.
+    int tableEntry = -1;
 };
 
 constexpr double DegPerRad = 57.29577951308232;
@@ -25,13 +28,25 @@ double TangentLength(double radius, double angle);
 // radius x angle x pi / 180; angle in degrees.
 double ArcLength(double radius, double angle);
 
-// The signed length of a straight part: the difference along the last axis
-// (z before y before x) on which the end points differ; -1 when they do not
-// differ or were not found.
+// The length of a straight part: the distance between its end points, signed
+// as the difference along the last axis on which they differ (z before y
+// before x); -1 when they coincide or were not found.
 double SegmentLength(bool found, const PcfPoint& p1, const PcfPoint& p2);
-// The bend angle of an elbow from its points alone: 180 degrees less the angle
-// at the centre between the two end points; 0 when a leg has no length.
-double GeometryBendAngle(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre);
+// The bend angle that a bend's points give: 180 degrees less the angle at the
+// centre point between the two end points. False when they give none: a leg
+// of no length, or the end points in line with the centre point.
+bool GeometryBendAngle(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre,
+                       double& degrees);
+
+// How a bend's angle was read.
+enum class BendAngleSource { kHundredths, kDegrees, kGeometry, kValueAlone };
+
+// The angle of a bend from the value of its ANGLE line, checked against the
+// angle of its geometry (when it has one): the value in hundredths of a
+// degree or in degrees, whichever agrees within 0.5 degrees, else the
+// geometry's angle. Without a geometry angle, a value up to 360 is taken as
+// degrees and a larger one as hundredths.
+double BendAngle(double value, bool hasGeometry, double geometry, BendAngleSource& source);
 // The eight direction and co-ordinate cells of an open pipeline end.
 std::array<std::string, 8> OpenEndCells(const PcfPoint& point);
 

@@ -1,8 +1,10 @@
 #include "pcf/pcfdebug.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "app/program.h"
 #include "pcf/text_helpers.h"
@@ -16,6 +18,7 @@ const char* const kHeadings[] = {
     "ref verdi 4",    "diameter",   "diameter2",  "radius",      "materiale",   "beskrivelse"};
 
 constexpr int kMostLengthDecimals = 255;
+constexpr std::uintmax_t kLargestExpected = 64 << 20;
 
 }  // namespace
 
@@ -51,30 +54,6 @@ void PcfConverter::SetLengthDecimals() {
         program_.textfil.WriteLog("ADVARSEL: Avrunding_Lengde er ikke et heltall");
 }
 
-double PcfConverter::FirstWeldGap(const std::string& pcfPath) {
-    PcfReader scan(program_.textfil);
-    int feilNr = program_.textfil.FeilNr;
-    if (!scan.OpenPcf(pcfPath))
-        return 0;
-    scan.ReadHeader();
-    double gap = 0;
-    while (!scan.AtEnd()) {
-        if (!scan.IsComponentLine() || scan.componentType != kPcfWeld) {
-            scan.NextLine();
-        } else if (scan.ReadEndPoints()) {
-            const PcfPoint& a = scan.p1;
-            const PcfPoint& b = scan.p2;
-            // Coinciding end points are a weld without a gap, not one of 1 mm.
-            bool coincide = a.x == b.x && a.y == b.y && a.z == b.z;
-            gap = coincide ? 0 : std::fabs(SegmentLength(true, a, b));
-            break;
-        }
-    }
-    scan.CloseQuietly();
-    program_.textfil.FeilNr = feilNr;
-    return gap;
-}
-
 void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppvPath) {
     SetLengthDecimals();
     pcfPath_ = pcfPath;
@@ -82,13 +61,20 @@ void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppv
     if (!reader.OpenPcf(pcfPath))
         return;
     reader.ReadHeader();
-    double weldGap = FirstWeldGap(pcfPath);
 
     partNumber_ = 1;
+    firstWeldRead_ = false;
     unknownBores_.clear();
+    passedOver_.clear();
     writer.CreatePpv(ppvPath);
-    writer.WritePpvHeader({pcfPath, reader.pipingSpec, reader.pipelineReference, weldGap,
-                           program_.sizes.PipeSizeIndex});
+    // A sheet file is rarely larger than its PCF.
+    std::error_code ec;
+    std::uintmax_t pcfBytes = std::filesystem::file_size(pcfPath, ec);
+    if (!ec)
+        writer.Expect(
+            static_cast<std::size_t>(std::min<std::uintmax_t>(pcfBytes, kLargestExpected)));
+    writer.WritePpvHeader(
+        {pcfPath, reader.pipingSpec, reader.pipelineReference, 0, program_.sizes.PipeSizeIndex});
     WriteHeadingRow();
     while (!reader.AtEnd()) {
         if (reader.IsComponentLine())
@@ -97,6 +83,11 @@ void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppv
             reader.NextLine();
     }
     writer.EndTable();
+    LogPassedOver();
+    int nonFinite = reader.nonFiniteNumbers + writer.nonFiniteNumbers;
+    if (nonFinite > 0)
+        program_.textfil.WriteLog("ADVARSEL: " + pcfPath_ + ": " + std::to_string(nonFinite) +
+                                  " tall uten endelig verdi lest som 0");
 
     reader.ClosePcf();
     // A sheet that could not be written is a failed conversion even when the
@@ -112,30 +103,54 @@ void PcfConverter::WriteHeadingRow() {
 }
 
 void PcfConverter::Dispatch() {
-    switch (reader.componentType) {
-        case kPcfFlange:
+    switch (PcfReader::PartOf(reader.componentType)) {
+        case PcfPart::kFlangeRow:
             StraightRow("flens");
             break;
-        case kPcfWeld:
+        case PcfPart::kWeld:
             ReadWeld();
             break;
-        case kPcfReducer:
+        case PcfPart::kReducerRow:
             ReducerRow();
             break;
-        case kPcfPipe:
+        case PcfPart::kPipeRow:
             StraightRow("rør");
             break;
-        case kPcfElbow:
+        case PcfPart::kBendRow:
             BendRow();
             break;
-        case kPcfValve:
+        case PcfPart::kValveRow:
             StraightRow("ventil");
             break;
-        case kPcfTee:
+        case PcfPart::kTeeRow:
             StraightRow("t-rør");
             break;
-        default:
+        case PcfPart::kSaddleRow:
+            SaddleRow();
+            break;
+        case PcfPart::kNoSymbol:
+            PassOver();
+            break;
+        case PcfPart::kOpenEnd:
+        case PcfPart::kNotOfTheSpool:
             reader.NextLine();
             break;
     }
+}
+
+void PcfConverter::PassOver() {
+    const std::string& keyword = reader.componentKeyword;
+    auto it = passedOver_.begin();
+    while (it != passedOver_.end() && it->first != keyword) ++it;
+    if (it == passedOver_.end())
+        passedOver_.emplace_back(keyword, 1);
+    else
+        ++it->second;
+    reader.NextLine();
+}
+
+void PcfConverter::LogPassedOver() {
+    for (const auto& [keyword, count] : passedOver_)
+        program_.textfil.WriteLog("HINT: " + pcfPath_ + ": " + std::to_string(count) + " " +
+                                  keyword + " passed over");
 }

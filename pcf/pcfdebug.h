@@ -1,6 +1,8 @@
 #pragma once
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pcf/Matte.h"
 #include "pcf/pcfdebug_reader.h"
@@ -27,9 +29,6 @@ class PcfConverter {
     // The decimals of lengths that a value of "Avrunding_Lengde" gives; false
     // in isInteger when the value is no whole number (it then gives 0).
     static int LengthDecimalsFromSetting(const std::string& value, bool& isInteger);
-    // The gap of the first WELD with end points in the PCF, as a positive
-    // length; 0 when the file has none.
-    double FirstWeldGap(const std::string& pcfPath);
 
   private:
     void SetLengthDecimals();
@@ -39,17 +38,29 @@ class PcfConverter {
     void StraightRow(const std::string& kind);
     void ReducerRow();
     void BendRow();
+    double ReadBendAngle(bool endPointsFound);
+    void SaddleRow();
+    void PassOver();
     void BeginPartRow(const std::string& kind);
-    void FinishRow();
+    // Cells 7 to 19; the diameter is that of `diameterOf`, or of the first end
+    // point read last when it is null.
+    void FinishRow(const PcfPoint* diameterOf = nullptr);
     void WriteTagCell();
     void WriteNextComponentCells();
-    double OutsideDiameterOf(int bore);
-    double BendRadiusOf(int bore);
+    double OutsideDiameterOf(const PcfPoint& point);
+    double BendRadiusOf(const PcfPoint& point);
     void WarnUnknownBore(int bore);
+    void LogPassedOver();
 
     Program& program_;
     std::string pcfPath_;
     std::string ppvPath_;
     int partNumber_ = 1;
+    // The first WELD with end points has been read; its gap, as a positive
+    // length, is the weld gap of the sheet's header (0 when there is none).
+    bool firstWeldRead_ = false;
     std::set<int> unknownBores_;
+    // Components passed over that the sheet has no symbol for, by keyword in
+    // the order met, with their number.
+    std::vector<std::pair<std::string, int>> passedOver_;
 };

@@ -18,6 +18,14 @@ constexpr int kAngleDecimals = 1;
 void PcfConverter::ReadWeld() {
     bool found = reader.ReadEndPoints();
     memory.RememberWeld(found, reader.p1, reader.p2);
+    if (found && !firstWeldRead_) {
+        firstWeldRead_ = true;
+        const PcfPoint& a = reader.p1;
+        const PcfPoint& b = reader.p2;
+        // Coinciding end points are a weld without a gap, not one of 1 mm.
+        bool coincide = a.x == b.x && a.y == b.y && a.z == b.z;
+        writer.SetWeldGap(coincide ? 0 : std::fabs(memory.weldGap));
+    }
 }
 
 void PcfConverter::BeginPartRow(const std::string& kind) {
@@ -48,12 +56,10 @@ void PcfConverter::ReducerRow() {
 }
 
 void PcfConverter::BendRow() {
-    reader.ReadEndPoints();
+    bool found = reader.ReadEndPoints();
     BeginPartRow("bend");
-    double angle = 0;
-    if (!reader.ReadAngle(angle))
-        angle = GeometryBendAngle(reader.p1, reader.p2, reader.centre);
-    double tangent = TangentLength(BendRadiusOf(reader.p1.size), angle);
+    double angle = ReadBendAngle(found);
+    double tangent = TangentLength(BendRadiusOf(reader.p1), angle);
     writer.WriteNumberCell(std::fabs(tangent), program_.LengthDecimals);
     writer.WriteNumberCell(angle, kAngleDecimals);
     writer.WriteNumberCell(
@@ -65,12 +71,42 @@ void PcfConverter::BendRow() {
     writer.EndRow();
 }
 
-void PcfConverter::FinishRow() {
+double PcfConverter::ReadBendAngle(bool endPointsFound) {
+    // Design systems write ANGLE in hundredths of a degree or in degrees; the
+    // bend's own points tell which.
+    double geometry = 0;
+    bool hasGeometry = endPointsFound && reader.centreFound &&
+                       GeometryBendAngle(reader.p1, reader.p2, reader.centre, geometry);
+    double value = 0;
+    // An ANGLE line without a value says nothing either.
+    if (!reader.ReadAngle(value) || PcfReader::PickWord(reader.line, 2).empty())
+        return hasGeometry ? geometry : 0;
+    BendAngleSource source = BendAngleSource::kValueAlone;
+    double angle = BendAngle(value, hasGeometry, geometry, source);
+    if (source == BendAngleSource::kGeometry)
+        program_.textfil.WriteLog(
+            "ADVARSEL: " + pcfPath_ + ": vinkel " + PcfReader::PickWord(reader.line, 2) +
+            " stemmer ikke med geometrien (" + NumToText(100, 1, geometry) + ")");
+    return angle;
+}
+
+void PcfConverter::SaddleRow() {
+    // An olet is welded onto the run: it adds nothing to the cut lengths, and
+    // its size is that of the branch it carries.
+    PcfPoint branch;
+    reader.ReadBranchPoint(branch);
+    BeginPartRow("sadel");
+    writer.WriteNumberCell(0, program_.LengthDecimals);
+    FinishRow(&branch);
+    writer.EndRow();
+}
+
+void PcfConverter::FinishRow(const PcfPoint* diameterOf) {
     while (writer.cellCounter < kCellsBeforeTag) writer.WriteCell("");
     WriteTagCell();
     while (writer.cellCounter < kCellsBeforeNextComponent) writer.WriteCell("");
     WriteNextComponentCells();
-    writer.WriteCell(NumToText(5, 1, OutsideDiameterOf(reader.p1.size)));
+    writer.WriteCell(NumToText(5, 1, OutsideDiameterOf(diameterOf ? *diameterOf : reader.p1)));
 }
 
 void PcfConverter::WriteTagCell() {
@@ -104,19 +140,23 @@ void PcfConverter::WriteNextComponentCells() {
     }
 }
 
-double PcfConverter::OutsideDiameterOf(int bore) {
+double PcfConverter::OutsideDiameterOf(const PcfPoint& point) {
+    if (point.tableEntry >= 0)
+        return PipeSizeTables::Diameter()[point.tableEntry];
     bool found = false;
-    double diameter = PipeSizeTables::OutsideDiameter(bore, &found);
+    double diameter = PipeSizeTables::OutsideDiameter(point.size, &found);
     if (!found)
-        WarnUnknownBore(bore);
+        WarnUnknownBore(point.size);
     return diameter;
 }
 
-double PcfConverter::BendRadiusOf(int bore) {
+double PcfConverter::BendRadiusOf(const PcfPoint& point) {
+    if (point.tableEntry >= 0)
+        return PipeSizeTables::StandardRadius()[point.tableEntry];
     bool found = false;
-    double radius = PipeSizeTables::BendRadius(bore, &found);
+    double radius = PipeSizeTables::BendRadius(point.size, &found);
     if (!found)
-        WarnUnknownBore(bore);
+        WarnUnknownBore(point.size);
     return radius;
 }
 

@@ -1,57 +1,35 @@
 #include "pcf/ppv_writer.h"
 
+#include <stdio_ext.h>
+
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "env/cp1252.h"
 #include "pcf/text_helpers.h"
 
 namespace {
 
 // sign, d.ddd (mantissaDecimals digits after the point), "E", exponent sign and
-// four exponent digits; halves rounded away from zero on 18 significant digits.
+// four exponent digits.
 std::string ExponentText(double value, int mantissaDecimals) {
     std::string sign = value < 0 ? "-" : " ";
     if (std::isnan(value))
         return " NAN";
     if (std::isinf(value))
         return sign + "INF";
-    std::string digits(1, '0');
-    int exponent = 0;
-    if (value != 0) {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                 std::chars_format::scientific, 17);
-        std::string text(buf, res.ptr);
-        std::size_t e = text.find('e');
-        exponent = std::atoi(text.c_str() + e + 1);
-        digits.clear();
-        for (std::size_t i = 0; i < e; ++i)
-            if (text[i] != '.')
-                digits += text[i];
-    }
-    std::size_t keep = static_cast<std::size_t>(mantissaDecimals) + 1;
-    digits.resize(std::max(digits.size(), keep + 1), '0');
-    std::string kept = digits.substr(0, keep);
-    if (digits[keep] >= '5') {
-        int i = static_cast<int>(keep) - 1;
-        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-        if (i >= 0) {
-            ++kept[i];
-        } else {
-            kept.insert(kept.begin(), '1');
-            kept.pop_back();
-            ++exponent;
-        }
-    }
-    std::string exponentDigits = std::to_string(std::abs(exponent));
+    RoundedDigits r =
+        RoundDigits(std::fabs(value), mantissaDecimals + 1, RoundTo::kSignificantDigits);
+    std::string exponentDigits = std::to_string(std::abs(r.exponent));
     if (exponentDigits.size() < 4)
         exponentDigits.insert(0, 4 - exponentDigits.size(), '0');
-    std::string text = sign + kept.substr(0, 1);
+    std::string text = sign + r.digits.substr(0, 1);
     if (mantissaDecimals > 0)
-        text += "." + kept.substr(1);
-    return text + "E" + (exponent < 0 ? "-" : "+") + exponentDigits;
+        text += "." + r.digits.substr(1);
+    return text + "E" + (r.exponent < 0 ? "-" : "+") + exponentDigits;
 }
 
 }  // namespace
@@ -66,6 +44,22 @@ std::string NumberCellText(double value, int decimals) {
     return NumToText(10, decimals, value);
 }
 
+namespace {
+
+constexpr int kAnnouncedRows = 100;
+
+// A header line holds one line: a line break or another control character of
+// a file name (or of a word of the PCF) is written as "?", so that the file
+// reads line by line as it was written.
+std::string OneLine(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+            ch = '?';
+    return text;
+}
+
+}  // namespace
+
 PpvWriter::PpvWriter(TextFileLayer& textfil) : textfil_(textfil) {}
 
 void PpvWriter::Remember(int error) {
@@ -73,65 +67,125 @@ void PpvWriter::Remember(int error) {
         outputError_ = error;
 }
 
+double PpvWriter::Finite(double value) {
+    if (std::isfinite(value))
+        return value;
+    ++nonFiniteNumbers;
+    return 0;
+}
+
 void PpvWriter::CreatePpv(const std::string& path) {
     outputError_ = 0;
+    nonFiniteNumbers = 0;
+    header_.reset();
+    table_.clear();
     Remember(textfil_.OpenForRewrite(file_, path));
 }
 
-void PpvWriter::WriteLine(const std::string& text) {
-    // A file that could not be created takes nothing; its failure is kept once
-    // instead of counting every line as another error.
-    if (!file_.IsOpen())
+void PpvWriter::AppendLine(std::string& to, std::string_view text) {
+    // Most lines are ASCII, which reads the same in both code pages.
+    if (IsAscii(text))
+        to.append(text);
+    else
+        to += Utf8ToCp1252(text);
+    to.append("\r\n", 2);
+}
+
+void PpvWriter::WriteBytes(const std::string& bytes) {
+    // Nothing follows a failed write, so that the file stays a prefix of the
+    // sheet and holds no gap.
+    if (bytes.empty() || file_.writeError != 0)
         return;
-    Remember(textfil_.WriteTextLine(file_, text));
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.handle) == bytes.size())
+        return;
+    // As a failed line of the text-file layer: what did not reach the disk is
+    // dropped, the failure counts once, and the closing passes it on.
+    int error = errno ? errno : EIO;
+    __fpurge(file_.handle);
+    file_.writeError = error;
+    textfil_.FeilNr = error;
+    ++textfil_.ErrorCount;
+    Remember(error);
 }
 
 void PpvWriter::WritePpvHeader(const PpvHeader& header) {
-    WriteLine("Vimo Preview 1.5");
-    WriteLine(header.source);
-    WriteLine(header.spec);
-    WriteLine("PARTS");
-    WriteLine("Prosjekt");
-    WriteLine("SFI");
-    WriteLine(header.pipeName);
-    WriteLine("1");
-    WriteLine("1");
-    WriteLine("NO BENDER SELECTED");
-    WriteLine(ScientificText(header.weldGap));
-    WriteLine("10");
-    WriteLine(std::to_string(header.pipeSizeIndex));
-    WriteLine("0");
-    WriteLine(ScientificText(0));
-    WriteLine(ScientificText(0));
-    WriteLine(ScientificText(0));
-    WriteLine("21");
-    WriteLine("100");
-    WriteLine("BEGIN TABLE");
+    header_ = header;
     rowCounter = 0;
     cellCounter = 0;
 }
 
+void PpvWriter::SetWeldGap(double gap) {
+    if (header_)
+        header_->weldGap = gap;
+}
+
+std::string PpvWriter::LastRowText() const {
+    // A loader reads up to the row that the header names: a longer table
+    // names its own last row, a shorter one the 100 that sheet files name.
+    int lastRow = rowCounter - 1;
+    return std::to_string(lastRow > kAnnouncedRows ? lastRow : kAnnouncedRows);
+}
+
+std::string PpvWriter::HeaderLines() {
+    const PpvHeader& h = *header_;
+    const std::string lines[] = {
+        "Vimo Preview 1.5",                 // 1: file identifier
+        OneLine(h.source),                  // 2
+        OneLine(h.spec),                    // 3
+        "PARTS",                            // 4
+        "Prosjekt",                         // 5
+        "SFI",                              // 6
+        OneLine(h.pipeName),                // 7
+        "1",                                // 8: DIN 2605
+        "1",                                // 9: part-building view
+        "NO BENDER SELECTED",               // 10
+        ScientificText(Finite(h.weldGap)),  // 11
+        "10",                               // 12: flange pull-back
+        std::to_string(h.pipeSizeIndex),    // 13
+        "0",                                // 14: global rotation
+        ScientificText(0),                  // 15 to 17: its axes
+        ScientificText(0),
+        ScientificText(0),
+        "21",           // 18: last column index
+        LastRowText(),  // 19: last row index
+        "BEGIN TABLE",  // 20
+    };
+    std::string bytes;
+    for (const std::string& line : lines) AppendLine(bytes, line);
+    return bytes;
+}
+
 void PpvWriter::BeginRow() {
-    WriteLine("BEGIN ROW " + std::to_string(rowCounter));
+    AppendLine(table_, "BEGIN ROW " + std::to_string(rowCounter));
     ++rowCounter;
 }
 
-void PpvWriter::WriteCell(const std::string& text) {
-    WriteLine(text);
+void PpvWriter::WriteCell(std::string_view text) {
+    AppendLine(table_, text);
     ++cellCounter;
 }
 
 void PpvWriter::WriteNumberCell(double value, int decimals) {
-    WriteCell(NumberCellText(value, decimals));
+    WriteCell(NumberCellText(Finite(value), decimals));
 }
 
 void PpvWriter::EndRow() {
-    WriteLine("END ROW");
-    WriteLine("");
+    AppendLine(table_, "END ROW");
+    AppendLine(table_, "");
     cellCounter = 0;
 }
 
 void PpvWriter::EndTable() {
-    WriteLine("END TABLE");
+    AppendLine(table_, "END TABLE");
+    // A file that could not be created takes nothing; its failure is kept once
+    // instead of counting every line as another error.
+    if (file_.IsOpen()) {
+        if (header_)
+            WriteBytes(HeaderLines());
+        WriteBytes(table_);
+    }
+    table_.clear();
+    table_.shrink_to_fit();
     Remember(textfil_.CloseTextFile(file_));
 }

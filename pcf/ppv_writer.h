@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "env/textfil.h"
 
@@ -11,7 +13,7 @@ std::string ScientificText(double value);
 std::string NumberCellText(double value, int decimals);
 
 // The header values that a conversion puts into a sheet file; every other
-// header line is fixed.
+// header line is fixed, but for the last row index that the table gives.
 struct PpvHeader {
     std::string source;
     std::string spec;
@@ -20,33 +22,50 @@ struct PpvHeader {
     int pipeSizeIndex = 0;
 };
 
-// Writes one sheet file line by line: header, rows of cells, end of table.
-// The row and cell counters outlive a file.
+// Writes one sheet file: header, rows of cells, end of table. The lines are
+// gathered and written when the table ends, the header in front of them, so
+// that the header can say what follows. The row and cell counters outlive a
+// file.
 class PpvWriter {
   public:
     explicit PpvWriter(TextFileLayer& textfil);
 
     int rowCounter = 0;
     int cellCounter = 0;
+    // Numbers of the file in hand that were infinite or no number and were
+    // written as 0: a sheet file never holds "INF" or "NAN".
+    int nonFiniteNumbers = 0;
 
     // Creates (or empties) the file; FeilNr and the error box tell of a failure.
     void CreatePpv(const std::string& path);
+    // Room for a table of about this many bytes, so that a large one is not
+    // copied as it grows.
+    void Expect(std::size_t bytes) { table_.reserve(bytes); }
+    // Takes the header values and starts the table.
     void WritePpvHeader(const PpvHeader& header);
+    // The weld gap of the header, known once the welds have been read.
+    void SetWeldGap(double gap);
     void BeginRow();
-    void WriteCell(const std::string& text);
+    void WriteCell(std::string_view text);
     void WriteNumberCell(double value, int decimals);
     void EndRow();
-    // Writes "END TABLE" and closes the file.
+    // Writes the header, the rows and "END TABLE", and closes the file.
     void EndTable();
     // The first failure of the file in hand: its creation, a write or its
     // closing; 0 when all went well.
     int OutputError() const { return outputError_; }
 
   private:
-    void WriteLine(const std::string& text);
+    static void AppendLine(std::string& to, std::string_view text);
+    std::string HeaderLines();
+    std::string LastRowText() const;
+    void WriteBytes(const std::string& bytes);
     void Remember(int error);
+    double Finite(double value);
 
     TextFileLayer& textfil_;
     TextFile file_;
+    std::optional<PpvHeader> header_;
+    std::string table_;  // the lines after the header, in Windows-1252
     int outputError_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "pcf/tessapi.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr std::array<int, PipeSizeTables::kSizes> kBore = {
@@ -11,6 +14,18 @@ constexpr std::array<double, PipeSizeTables::kSizes> kDiameter = {
 constexpr std::array<double, PipeSizeTables::kSizes> kRadius = {
     27.5,  28.5,  38.0,  47.5,  51.0,  57.0,  63.5,  72.0,  76.0,  95.0,  107.5, 114.5, 135.5,
     152.5, 190.5, 228.5, 270.0, 305.0, 381.0, 457.0, 533.5, 609.5, 686.0, 762.0, 914.0};
+
+// How close a bore written in millimetres must come to a size it stands for.
+constexpr double kBoreTolerance = 0.05;
+
+struct InchSize {
+    double inches;
+    int nominal;
+};
+constexpr InchSize kInchSizes[] = {{0.5, 15}, {0.75, 20}, {1, 25},   {1.25, 32}, {1.5, 40},
+                                   {2, 50},   {2.5, 65},  {3, 80},   {3.5, 90},  {4, 100},
+                                   {5, 125},  {6, 150},   {8, 200},  {10, 250},  {12, 300},
+                                   {14, 350}, {16, 400},  {18, 450}, {20, 500},  {24, 600}};
 
 int LastBoreIndex(int bore) {
     int found = -1;
@@ -52,6 +67,31 @@ int PipeSizeTables::SizeIndex(double diameter) {
         if (kDiameter[i] == diameter)
             found = i;
     return found;
+}
+
+int PipeSizeTables::NominalOfInches(double inches) {
+    for (const auto& size : kInchSizes)
+        if (std::fabs(size.inches - inches) < 1e-6)
+            return size.nominal;
+    return -1;
+}
+
+int PipeSizeTables::EntryOfOutsideDiameter(double millimetres) {
+    for (int i = 0; i < kSizes; ++i)
+        if (std::fabs(kDiameter[i] - millimetres) <= kBoreTolerance)
+            return i;
+    return -1;
+}
+
+bool PipeSizeTables::IsNominalBore(int bore) {
+    return std::find(kBore.begin(), kBore.end(), bore) != kBore.end();
+}
+
+int PipeSizeTables::NominalOfInchMillimetres(double millimetres) {
+    for (const auto& size : kInchSizes)
+        if (std::fabs(size.inches * 25.4 - millimetres) <= kBoreTolerance)
+            return size.nominal;
+    return -1;
 }
 
 void PipeSizeTables::ClearBenderColumns() {

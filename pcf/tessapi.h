@@ -18,6 +18,17 @@ class PipeSizeTables {
     static double BendRadius(int bore, bool* found = nullptr);
     static int SizeIndex(double diameter);  // -1 when no entry has this diameter
 
+    // The nominal bore of a pipe size named in inches (2 is 50, 0.75 is 20);
+    // -1 when the size is not one of the usual inch sizes.
+    static int NominalOfInches(double inches);
+    // The nominal bore of an inch size written in millimetres (152.4 is 6", so
+    // 150), within 0.05 mm; -1 when the value is no inch size times 25.4.
+    static int NominalOfInchMillimetres(double millimetres);
+    // The entry whose outside diameter lies within 0.05 mm of the value, or -1.
+    static int EntryOfOutsideDiameter(double millimetres);
+    // True when some entry has this nominal bore.
+    static bool IsNominalBore(int bore);
+
     // Bender columns, filled from the chosen bender.
     std::array<double, kSizes> BenderGrip{};
     std::array<double, kSizes> BenderGripCC{};

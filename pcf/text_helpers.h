@@ -1,9 +1,13 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // The text and number routines through which every sheet cell passes.
 // They never depend on the process locale.
 
+// True when every byte of the text is below 0x80: such a text reads the same
+// in UTF-8 and in Windows-1252.
+bool IsAscii(std::string_view text);
 // The text without leading and trailing blanks (U+0020 only).
 std::string TrimBlanks(const std::string& text);
 // The value as fixed-point text: `decimals` digits after ".", right-aligned in
@@ -11,7 +15,25 @@ std::string TrimBlanks(const std::string& text);
 // 18-significant-digit expansion. Width 0 with decimals 0 is the general form;
 // width 100 asks for no padding.
 std::string NumToText(int width, int decimals, double value);
-// The number in a text such as ' 1 234,5 mm'; 0 when it holds none.
-double TextToNum(const std::string& text);
+// The decimal digits of a magnitude rounded for a cell: taken from its
+// expansion to 18 significant digits and rounded half away from zero, either
+// to `places` decimals or to `places` significant digits. The first digit has
+// the weight 10^exponent; no digits means the magnitude rounds to 0.
+struct RoundedDigits {
+    std::string digits;
+    int exponent = 0;
+};
+enum class RoundTo { kDecimals, kSignificantDigits };
+RoundedDigits RoundDigits(double magnitude, int places, RoundTo mode);
+
+// The number of a text that is nothing but a decimal number (sign, digits with
+// at most one point, an exponent after "E", or also "e" when asked for): true,
+// and the value, 0 when it is out of range (`infinite` tells when it is too
+// large); false for any other text.
+bool ParseDecimalNumber(std::string_view text, double& value, bool* infinite = nullptr,
+                        bool lowerCaseExponent = false);
+// The number in a text such as ' 1 234,5 mm'; 0 when it holds none, and 0 too
+// when it is too large for a double ("1E999"), which `infinite` then tells.
+double TextToNum(std::string_view text, bool* infinite = nullptr);
 // The text with a zero first fraction digit cut off, a degree sign kept at the end.
 std::string ShortNumberText(const std::string& text);

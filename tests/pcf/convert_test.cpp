@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "app/program.h"
+#include "tests/fakes/small_tmpfs.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
 
@@ -49,6 +53,16 @@ class ConvertTest : public ::testing::Test {
             EXPECT_EQ(sheet.rows[0], kHeadingCells);
         }
         return sheet;
+    }
+
+    // The program log lines that end with this text.
+    int LogLines(const std::string& text) {
+        int n = 0;
+        for (const auto& line : t.p().textfil.LogList)
+            if (line.size() >= text.size() &&
+                line.compare(line.size() - text.size(), text.size(), text) == 0)
+                ++n;
+        return n;
     }
 
     TestProgram t;
@@ -121,6 +135,24 @@ TEST_F(ConvertTest, TeeWithAnOpenEnd) {
                       {"AFT", "SB", "UP", "", "    1200", "     350", "      10", ""}, "219.1"));
 }
 
+TEST_F(ConvertTest, HeaderNamesTheLastRowOfALongTable) {
+    struct Case {
+        int parts;
+        const char* lastRow;
+    };
+    const Case cases[] = {{0, "100"}, {100, "100"}, {101, "101"}, {250, "250"}};
+    for (const auto& c : cases) {
+        std::string lines = "X END\n";
+        for (int i = 0; i < c.parts; ++i)
+            lines += "PIPE\n END-POINT 0 0 " + std::to_string(i) + " 50\n END-POINT 0 0 " +
+                     std::to_string(i + 1) + " 50\n";
+        WrittenSheet sheet = ConvertText(lines + "GASKET\n");
+        EXPECT_EQ(sheet.header[18], c.lastRow) << c.parts;
+        ASSERT_EQ(sheet.rows.size(), c.parts + 1u);
+        EXPECT_EQ(sheet.rows.back()[0], c.parts ? std::to_string(c.parts) : "posnr.");
+    }
+}
+
 TEST_F(ConvertTest, FileWithoutRowComponentsGivesHeadingsOnly) {
     WrittenSheet sheet = ConvertFixture("no_rows.pcf");
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
@@ -152,6 +184,164 @@ TEST_F(ConvertTest, FileFromAnotherSystem) {
     EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRowsInFileOrder) {
+    t.p().textfil.LogActive = true;
+    WrittenSheet sheet = ConvertFixture("dialect_parts.pcf");
+    EXPECT_EQ(t.p().textfil.FeilNr, 0);
+    ASSERT_EQ(sheet.rows.size(), 6u);
+    EXPECT_EQ(t.p().pcf.PartRowsWritten(), 5);
+    EXPECT_EQ(sheet.rows[1], PartRow({"1", "rør", "    1000.0"}, "", kFixedNext, "114.3"));
+    // the olet adds no length; its size is that of its branch
+    EXPECT_EQ(sheet.rows[2], PartRow({"2", "sadel", "       0.0"}, "", kFixedNext, " 60.3"));
+    EXPECT_EQ(sheet.rows[3], PartRow({"3", "flens", "      30.0"}, "", kFixedNext, "114.3"));
+    // a bend whose ANGLE is written in degrees
+    EXPECT_EQ(sheet.rows[4],
+              PartRow({"4", "bend", "     152.5", "      90.0", "       0.0", "       0.0", "IN"},
+                      "", kFixedNext, "114.3"));
+    EXPECT_EQ(sheet.rows[5], PartRow({"5", "reduksjon", "     150.0", "", "", "", "INC"}, "",
+                                     kFixedNext, "114.3"));
+    // parts without a symbol are named once per keyword; others pass in silence
+    EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 2 CAP passed over"), 1);
+    EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 1 VALVE-ANGLE passed over"), 1);
+    int hints = 0;
+    for (const auto& line : t.p().textfil.LogList)
+        hints += line.find("HINT: ") != std::string::npos;
+    EXPECT_EQ(hints, 2);
+}
+
+TEST_F(ConvertTest, BoresInMillimetresOfInchSizesAndOutsideDiameters) {
+    t.p().textfil.LogActive = true;
+    WrittenSheet sheet = ConvertText(
+        "X END\nPIPE\n END-POINT 0 0 0 152.4000\n END-POINT 0 0 1000 152.4000\n"
+        "ELBOW\n END-POINT 0 0 1000 152.4\n END-POINT 0 228.5 1228.5 152.4\n"
+        " CENTRE-POINT 0 0 1228.5\n ANGLE 9000\n"
+        "PIPE\n END-POINT 0 0 0 57.0\n END-POINT 0 0 500 57.0\n"
+        "ELBOW\n END-POINT 0 0 0 57.0\n END-POINT 0 72 72 57.0\n CENTRE-POINT 0 0 72\n"
+        " ANGLE 9000\n"
+        "PIPE\n END-POINT 0 0 0 168.0\n END-POINT 0 0 500 168.0\nGASKET\n");
+    ASSERT_EQ(sheet.rows.size(), 6u);
+    // 6" times 25.4: the outside diameter and bend radius of 150
+    EXPECT_EQ(sheet.rows[1][19], "168.3");
+    EXPECT_EQ(sheet.rows[2][2], "     228.5");
+    EXPECT_EQ(sheet.rows[2][19], "168.3");
+    // an outside diameter that only its own entry has: its own radius too
+    EXPECT_EQ(sheet.rows[3][19], " 57.0");
+    EXPECT_EQ(sheet.rows[4][2], "      72.0");
+    EXPECT_EQ(sheet.rows[4][19], " 57.0");
+    // near no standard size: no diameter, and a warning
+    EXPECT_EQ(sheet.rows[5][19], "  0.0");
+    EXPECT_EQ(LogLines("ADVARSEL: Rørdimensjon 168 finnes ikke i rørtabellen (" + pcfPath + ")"),
+              1);
+}
+
+TEST_F(ConvertTest, BendAnglesAreCheckedAgainstTheirGeometry) {
+    t.p().textfil.LogActive = true;
+    // end points and corner of a 90 and a 45 degree bend
+    const std::string right =
+        " END-POINT 0 0 0 50\n END-POINT 76 0 76 50\n CENTRE-POINT 76 0 0 50\n";
+    const std::string half =
+        " END-POINT 0 0 0 50\n END-POINT 170.7107 0 70.7107 50\n CENTRE-POINT 100 0 0 50\n";
+    struct Case {
+        std::string lines;
+        const char* angle;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"BEND\n" + right + " ANGLE 9000\n", "      90.0", nullptr},
+        {"BEND\n" + right + " ANGLE 90\n", "      90.0", nullptr},
+        {"ELBOW\n" + half + " ANGLE 4500\n", "      45.0", nullptr},
+        {"BEND\n" + half + " ANGLE 45.0000\n", "      45.0", nullptr},
+        {"BEND\n" + half + " ANGLE 4530\n", "      45.3", nullptr},
+        // neither reading fits: the geometry's angle, with a warning
+        {"BEND\n" + half + " ANGLE 13500\n", "      45.0",
+         "vinkel 13500 stemmer ikke med geometrien (45.0)"},
+        // no ANGLE, or no value: the geometry's angle
+        {"ELBOW\n" + half, "      45.0", nullptr},
+        {"ELBOW\n" + half + " ANGLE\n", "      45.0", nullptr},
+        // end points in line with the centre: the value alone
+        {"BEND\n END-POINT 0 0 0 50\n END-POINT 0 500 0 50\n CENTRE-POINT 0 250 0.0007\n"
+         " ANGLE 18000\n",
+         "     180.0", nullptr},
+        // no centre point of its own: the value alone, not an earlier bend's centre
+        {"ELBOW\n" + half +
+             " ANGLE 4500\nBEND\n END-POINT 0 0 0 50\n END-POINT 76 0 76 50\n"
+             " ANGLE 9000\n",
+         "      90.0", nullptr},
+    };
+    for (const auto& c : cases) {
+        t.p().textfil.LogList.clear();
+        WrittenSheet sheet = ConvertText("X END\n" + c.lines + "GASKET\n");
+        ASSERT_GE(sheet.rows.size(), 2u) << c.lines;
+        EXPECT_EQ(sheet.rows.back()[3], c.angle) << c.lines;
+        int warnings = 0;
+        for (const auto& line : t.p().textfil.LogList)
+            warnings += line.find("stemmer ikke med geometrien") != std::string::npos;
+        EXPECT_EQ(warnings, c.warning ? 1 : 0) << c.lines;
+        if (c.warning) {
+            EXPECT_EQ(LogLines("ADVARSEL: " + pcfPath + ": " + c.warning), 1);
+        }
+    }
+}
+
+TEST_F(ConvertTest, StraightPartsAreAsLongAsTheDistanceOfTheirEndPoints) {
+    struct Case {
+        const char* keyword;
+        const char* from;
+        const char* to;
+        const char* length;
+    };
+    const Case cases[] = {
+        // a pipe of 4 m with a fall of 8 mm
+        {"PIPE", "0 0 8", "4000 0 0", "    4000.0"},
+        // 289 mm whose ends differ by 0.2 mm in height
+        {"PIPE", "0 0 0", "289 0 0.2", "     289.0"},
+        // diagonal in a plane and across three axes
+        {"PIPE", "0 0 0", "108.894 108.894 0", "     154.0"},
+        {"PIPE-FIXED", "10 20 30", "30 50 90", "      70.0"},
+        {"FLANGE", "0 0 0", "30 0 40", "      50.0"},
+        {"VALVE", "0 0 0", "0 -300 400", "     500.0"},
+        {"TEE", "0 0 0", "-120 0 -160", "     200.0"},
+        // along one axis, as before
+        {"PIPE", "1000 0 0", "1500 0 0", "     500.0"},
+        // coinciding end points
+        {"PIPE", "7 7 7", "7 7 7", "       1.0"},
+    };
+    for (const auto& c : cases) {
+        WrittenSheet sheet = ConvertText(std::string("X END\n") + c.keyword + "\n END-POINT " +
+                                         c.from + " 50\n END-POINT " + c.to + " 50\nGASKET\n");
+        ASSERT_EQ(sheet.rows.size(), 2u) << c.keyword << " " << c.to;
+        EXPECT_EQ(sheet.rows[1][2], c.length) << c.keyword << " " << c.to;
+    }
+    WrittenSheet reducer = ConvertText(
+        "X END\nREDUCER-CONCENTRIC\n END-POINT 0 0 0 80\n END-POINT 60 80 0 50\nGASKET\n");
+    EXPECT_EQ(reducer.rows[1][2], "     100.0");
+    // the weld gap of the header is the distance too
+    WrittenSheet weld = ConvertText(
+        "X END\nWELD\n END-POINT 0 0 0 50\n END-POINT 3 0 4 50\nPIPE\n END-POINT 0 0 0 50\n"
+        " END-POINT 0 0 1 50\nGASKET\n");
+    EXPECT_EQ(weld.header[10], " 5.00000000000000E+0000");
+}
+
+TEST_F(ConvertTest, NumbersThatAreNotFiniteCountAsMissing) {
+    t.p().textfil.LogActive = true;
+    WrittenSheet sheet = ConvertText(
+        "X END\nPIPE\n END-POINT 1e999 0 0 50\n END-POINT 1000 nan inf 50\n"
+        "PIPE\n END-POINT 0 0 0 50\n END-POINT 0 0 -1E400 50\n"
+        "BEND\n END-POINT 0 0 0 50\n END-POINT 76 0 76 50\n ANGLE 1e999\nGASKET\n");
+    ASSERT_EQ(sheet.rows.size(), 4u);
+    EXPECT_EQ(sheet.rows[1][2], "    1000.0");
+    EXPECT_EQ(sheet.rows[2][2], "       1.0");
+    EXPECT_EQ(sheet.rows[3][3], "       0.0");
+    std::string file = TestProgram::ReadFile(ppvPath);
+    EXPECT_EQ(file.find("INF"), std::string::npos);
+    EXPECT_EQ(file.find("NAN"), std::string::npos);
+    // one warning for the file
+    EXPECT_EQ(LogLines("ADVARSEL: " + pcfPath + ": 5 tall uten endelig verdi lest som 0"), 1);
+    t.p().textfil.LogList.clear();
+    ConvertFixture("ten_lines.pcf");
+    EXPECT_EQ(LogLines("tall uten endelig verdi lest som 0"), 0);
+}
+
 TEST_F(ConvertTest, ElbowWithUnknownBoreHasNoTangent) {
     WrittenSheet sheet = ConvertText(
         "X END\nELBOW\n END-POINT 0 0 0 7\n END-POINT 76 0 76 7\n CENTRE-POINT 76 0 0 7\n"
@@ -177,8 +367,9 @@ TEST_F(ConvertTest, EdgesOfTheComponentList) {
         // header only
         {"PIPELINE-REFERENCE X\n", 1},
         {"", 1},
-        // unknown components in between are passed over
-        {"SUPPORT\nPIPE\nOLET\n END-POINT 0 0 0 50\nBEND\nPIPE\nEND-CONNECTION-PIPELINE\n", 3},
+        // the parts of other design systems get rows, other components none
+        {"SUPPORT\nPIPE\nOLET\n END-POINT 0 0 0 50\nBEND\nPIPE\nEND-CONNECTION-PIPELINE\n", 5},
+        {"X END\nSUPPORT\nCAP\nFILTER\nPIPE\nMESSAGE-CIRCLE\nINSTRUMENT\nGASKET\n", 2},
     };
     for (const auto& c : cases) {
         WrittenSheet sheet = ConvertText(c.lines);
@@ -316,6 +507,55 @@ TEST_F(ConvertTest, PpvThatCannotBeCreatedFailsTheConversion) {
     // the next conversion in the run succeeds again
     t.p().pcf.ConvertPcf(pcfPath, ppvPath);
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
+}
+
+TEST_F(ConvertTest, ReadAndWriteFailuresFailTheConversion) {
+    // a folder opens but cannot be read
+    std::filesystem::create_directories(t.work / "folder.pcf");
+    t.p().pcf.ConvertPcf((t.work / "folder.pcf").string(), ppvPath);
+    EXPECT_EQ(t.p().textfil.FeilNr, EISDIR);
+    // a device that is always full
+    if (!std::filesystem::exists("/dev/full")) {
+        std::printf("no /dev/full: the write failure is not tried\n");
+        return;
+    }
+    pcfPath = TestProgram::Fixture("pcf/ten_lines.pcf").string();
+    t.p().pcf.ConvertPcf(pcfPath, "/dev/full");
+    EXPECT_EQ(t.p().textfil.FeilNr, ENOSPC);
+}
+
+TEST_F(ConvertTest, AFullDiskFailsTheConversionOnceAndLeavesAPrefix) {
+    SmallTmpfs disk(t.root / "disk", "16k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    std::string lines = "X END\n";
+    for (int i = 0; i < 500; ++i)
+        lines += "PIPE\n END-POINT 0 0 " + std::to_string(i) + " 50\n END-POINT 0 0 " +
+                 std::to_string(i + 1) + " 50\n";
+    pcfPath = (t.work / "long.pcf").string();
+    TestProgram::WriteFile(pcfPath, lines);
+    t.p().pcf.ConvertPcf(pcfPath, ppvPath);
+    ASSERT_EQ(t.p().textfil.FeilNr, 0);
+    const std::string whole = TestProgram::ReadFile(ppvPath);
+
+    const std::string full = (disk.Folder() / "temp.ppv").string();
+    t.p().textfil.ErrorCount = 0;
+    t.p().pcf.ConvertPcf(pcfPath, full);
+    EXPECT_EQ(t.p().textfil.FeilNr, ENOSPC);
+    EXPECT_EQ(t.p().textfil.ErrorCount, 1);
+    EXPECT_TRUE(t.dialogs.boxes.empty());
+    const std::string onDisk = TestProgram::ReadFile(full);
+    EXPECT_LT(onDisk.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, onDisk.size(), onDisk), 0) << "the file holds a gap";
+}
+
+TEST_F(ConvertTest, LinesLongerThanAReadBlock) {
+    std::string longLine = "    DESCRIPTION " + std::string(300000, 'x') + "\r\n";
+    WrittenSheet sheet = ConvertText("X END\r\nPIPE\r\n" + longLine +
+                                     "    END-POINT 0 0 0 50\r\n    END-POINT 0 0 700 50\r\n" +
+                                     longLine + "    TAG-NO L-1\r\nGASKET\r\n");
+    ASSERT_EQ(sheet.rows.size(), 2u);
+    EXPECT_EQ(sheet.rows[1], PartRow({"1", "rør", "     700.0"}, "L-1", kFixedNext, " 60.3"));
 }
 
 TEST_F(ConvertTest, AngleFaultStandsAsMinusOne) {

@@ -45,18 +45,30 @@ TEST(AngleLibrary, TangentArcAndHypotenuse) {
     EXPECT_EQ(Hypotenuse(3, 4), 5.0);
 }
 
-TEST(SegmentLength, IsTheDifferenceAlongTheLastAxisThatDiffers) {
+TEST(SegmentLength, IsTheDistanceSignedByTheLastAxisThatDiffers) {
     struct Case {
         bool found;
         PcfPoint p1, p2;
         double length;
     };
     const Case cases[] = {
-        {true, At(1000, 0, 0), At(1500, 0, 0), -500}, {true, At(0, 0, 0), At(300, 400, 0), -400},
-        {true, At(0, 0, 0), At(300, 400, 50), -50},   {true, At(7, 7, 7), At(7, 7, 7), -1},
-        {false, At(0, 0, 0), At(100, 0, 0), -1},      {true, At(0, 0, 2003), At(0, 0, 2000), 3},
+        // along one axis: the difference itself
+        {true, At(1000, 0, 0), At(1500, 0, 0), -500},
+        {true, At(0, 0, 2003), At(0, 0, 2000), 3},
+        // across two or three axes: the distance, signed as the last difference
+        {true, At(0, 0, 0), At(300, 400, 0), -500},
+        {true, At(0, 0, 50), At(300, 400, 0), 502.4938},
+        {true, At(0, 0, 0), At(2, 3, 6), -7},
+        // a pipe with a fall of 8 mm over 4 m
+        {true, At(0, 0, 8), At(4000, 0, 0), 4000.008},
+        // no end points, or coinciding ones
+        {true, At(7, 7, 7), At(7, 7, 7), -1},
+        {false, At(0, 0, 0), At(100, 0, 0), -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(SegmentLength(c.found, c.p1, c.p2), c.length);
+    for (const auto& c : cases)
+        EXPECT_NEAR(SegmentLength(c.found, c.p1, c.p2), c.length, 1e-3) << c.length;
+    // a part along one axis keeps exactly the length of its difference
+    EXPECT_EQ(SegmentLength(true, At(0, 0.1, 0), At(0, 1234.5678, 0)), 0.1 - 1234.5678);
 }
 
 TEST(RotationAngle, ChoosesWordAndAngleFromTheCentre) {
@@ -132,13 +144,62 @@ TEST(OpenEndCells, DirectionWordsAndRoundedCoordinates) {
 }
 
 TEST(GeometryBendAngle, IsTheTurnBetweenTheLegs) {
-    EXPECT_NEAR(GeometryBendAngle(At(1000, 0, 0), At(1076, 0, 76), At(1076, 0, 0)), 90, 1e-9);
-    EXPECT_NEAR(GeometryBendAngle(At(0, 0, 0), At(100, 100, 0), At(100, 0, 0)), 90, 1e-9);
+    struct Case {
+        PcfPoint p1, p2, c;
+        bool has;
+        double degrees;
+    };
     double s = std::sqrt(0.5);
-    EXPECT_NEAR(GeometryBendAngle(At(-1, 0, 0), At(s, s, 0), At(0, 0, 0)), 45, 1e-9);
-    EXPECT_NEAR(GeometryBendAngle(At(-1, 0, 0), At(1, 0, 0), At(0, 0, 0)), 0, 1e-9);
-    // a leg of no length says nothing
-    EXPECT_EQ(GeometryBendAngle(At(5, 5, 5), At(1, 0, 0), At(5, 5, 5)), 0.0);
+    const Case cases[] = {
+        {At(1000, 0, 0), At(1076, 0, 76), At(1076, 0, 0), true, 90},
+        {At(0, 0, 0), At(100, 100, 0), At(100, 0, 0), true, 90},
+        {At(-1, 0, 0), At(s, s, 0), At(0, 0, 0), true, 45},
+        {At(-89.27, 0, -89.27), At(0, 0, 126.25), At(0, 0, 0), true, 45},
+        // end points in line with the centre, on either side of it
+        {At(-1, 0, 0), At(1, 0, 0), At(0, 0, 0), false, 0},
+        {At(0, 250, 0), At(0, -250, 0.0007), At(0, 0, 0), false, 0},
+        {At(2, 0, 0), At(1, 0, 0), At(0, 0, 0), false, 0},
+        // a leg of no length
+        {At(5, 5, 5), At(1, 0, 0), At(5, 5, 5), false, 0},
+    };
+    for (const auto& c : cases) {
+        double degrees = -7;
+        EXPECT_EQ(GeometryBendAngle(c.p1, c.p2, c.c, degrees), c.has) << c.degrees;
+        if (c.has) {
+            EXPECT_NEAR(degrees, c.degrees, 1e-3);
+        }
+    }
+}
+
+TEST(BendAngle, TheGeometryTellsTheUnitOfTheValue) {
+    struct Case {
+        double value;
+        bool hasGeometry;
+        double geometry;
+        double degrees;
+        BendAngleSource source;
+    };
+    const Case cases[] = {
+        {9000, true, 90.2, 90, BendAngleSource::kHundredths},
+        {4499, true, 45, 44.99, BendAngleSource::kHundredths},
+        {90, true, 90, 90, BendAngleSource::kDegrees},
+        {45.4, true, 45, 45.4, BendAngleSource::kDegrees},
+        // neither reading agrees: the geometry holds
+        {13500, true, 45, 45, BendAngleSource::kGeometry},
+        {9000, true, 45, 45, BendAngleSource::kGeometry},
+        {0, true, 30, 30, BendAngleSource::kGeometry},
+        // without a geometry angle the value alone decides
+        {18000, false, 0, 180, BendAngleSource::kValueAlone},
+        {90, false, 0, 90, BendAngleSource::kValueAlone},
+        {360, false, 0, 360, BendAngleSource::kValueAlone},
+        {361, false, 0, 3.61, BendAngleSource::kValueAlone},
+    };
+    for (const auto& c : cases) {
+        BendAngleSource source = BendAngleSource::kValueAlone;
+        EXPECT_NEAR(BendAngle(c.value, c.hasGeometry, c.geometry, source), c.degrees, 1e-9)
+            << c.value << " against " << c.geometry;
+        EXPECT_EQ(source, c.source) << c.value << " against " << c.geometry;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/fakes/test_program.h"
+#include "tests/pcf/convert_support.h"
 
 namespace {
 
@@ -70,6 +71,31 @@ TEST(PpvWriter, WritesHeaderRowsAndCountsCells) {
               " 0.00000000000000E+0000\r\n21\r\n100\r\nBEGIN TABLE\r\n"
               "BEGIN ROW 0\r\nr\xF8r\r\n      12.3\r\n\r\nEND ROW\r\n\r\n"
               "BEGIN ROW 1\r\nEND ROW\r\n\r\nEND TABLE\r\n");
+}
+
+TEST(PpvWriter, NumbersThatAreNotFiniteAreWrittenAsZero) {
+    TestProgram t;
+    PpvWriter writer(t.p().textfil);
+    std::string path = (t.work / "out.ppv").string();
+    writer.CreatePpv(path);
+    PpvHeader header;
+    header.weldGap = std::numeric_limits<double>::infinity();
+    writer.WritePpvHeader(header);
+    writer.BeginRow();
+    writer.WriteNumberCell(std::numeric_limits<double>::quiet_NaN(), 1);
+    writer.WriteNumberCell(-std::numeric_limits<double>::infinity(), -1);
+    writer.WriteNumberCell(2, 1);
+    writer.EndRow();
+    writer.EndTable();
+    EXPECT_EQ(writer.nonFiniteNumbers, 3);
+    WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(path));
+    EXPECT_EQ(sheet.header[10], " 0.00000000000000E+0000");
+    ASSERT_EQ(sheet.rows.size(), 1u);
+    EXPECT_EQ(sheet.rows[0], (std::vector<std::string>{"       0.0", " 0.0E+0000", "       2.0"}));
+    // the count is that of the file in hand
+    writer.CreatePpv(path);
+    EXPECT_EQ(writer.nonFiniteNumbers, 0);
+    writer.EndTable();
 }
 
 TEST(PpvWriter, FileThatCannotBeCreatedKeepsItsFirstFailure) {

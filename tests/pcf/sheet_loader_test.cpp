@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "env/cp1252.h"
 #include "pcf/ppv_reader.h"
+#include "tests/pcf/convert_support.h"
 #include "tests/preview/load_support.h"
 
 namespace {
@@ -376,4 +378,29 @@ TEST_F(SheetLoaderTest, BendingSheetWithoutItsBenderUnattendedIsAFailedLoad) {
     EXPECT_EQ(FeilNr(), 0);
     EXPECT_EQ(preview().LastLoadError, "");
     EXPECT_EQ(preview().bTabell.Cell(2, 1), "880.0");
+}
+
+TEST_F(SheetLoaderTest, SheetOfAnyFileNameLoads) {
+    // a name with a line break, a tab, an escape and a delete character
+    const std::string name = "b\nFAKE: ALL JOBS DELETED\t\x1B[2J\x7F.pcf";
+    const std::string pcf = (t.work / name).string();
+    TestProgram::WriteFile(pcf, TestProgram::ReadFile(TestProgram::Fixture("pcf/ten_lines.pcf")));
+    const std::string ppv = (t.work / "temp.ppv").string();
+    t.p().pcf.ConvertPcf(pcf, ppv);
+    ASSERT_EQ(FeilNr(), 0);
+    const std::string shown = (t.work / "b?FAKE: ALL JOBS DELETED??[2J?.pcf").string();
+    WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(ppv));
+    EXPECT_TRUE(sheet.wellFormed);
+    EXPECT_EQ(sheet.header[1], shown);
+    EXPECT_EQ(sheet.rows.size(), 3u);
+    // the file itself keeps its name
+    EXPECT_TRUE(std::filesystem::exists(pcf));
+
+    preview().SheetFileName = ppv;
+    preview().HentVisning();
+    EXPECT_EQ(FeilNr(), 0);
+    EXPECT_EQ(preview().SourceText, shown);
+    EXPECT_EQ(preview().SpecText, "A1");
+    EXPECT_EQ(preview().ror, "P-1001");
+    EXPECT_EQ(preview().bTabell.Cell(1, 2), "bend");
 }

@@ -63,6 +63,32 @@ TEST(NumToText, RendersFixedPointWithHalvesAwayFromZero) {
             << c.width << "," << c.decimals << "," << c.value;
 }
 
+TEST(RoundDigits, OneRoundingForDecimalsAndForSignificantDigits) {
+    struct Case {
+        double magnitude;
+        int places;
+        RoundTo mode;
+        const char* digits;
+        int exponent;
+    };
+    const Case cases[] = {
+        {2.25, 1, RoundTo::kDecimals, "23", 0},
+        {9.96, 1, RoundTo::kDecimals, "100", 1},
+        {0.6, 0, RoundTo::kDecimals, "1", 0},
+        {0.04, 1, RoundTo::kDecimals, "", -2},
+        {1.0005, 3, RoundTo::kDecimals, "1000", 0},  // 1.00049999999999994
+        {0, 2, RoundTo::kDecimals, "000", 0},
+        {99.96, 2, RoundTo::kSignificantDigits, "10", 2},
+        {0.001234, 3, RoundTo::kSignificantDigits, "123", -3},
+        {15, 15, RoundTo::kSignificantDigits, "150000000000000", 1},
+    };
+    for (const auto& c : cases) {
+        RoundedDigits r = RoundDigits(c.magnitude, c.places, c.mode);
+        EXPECT_EQ(r.digits, c.digits) << c.magnitude << " " << c.places;
+        EXPECT_EQ(r.exponent, c.exponent) << c.magnitude << " " << c.places;
+    }
+}
+
 TEST(NumToText, IgnoresTheProcessLocale) {
     // Comma-decimal locales must not leak into sheet cells.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -108,10 +134,23 @@ TEST(TextToNum, KeepsOnlyNumberCharactersAndParsesTheRest) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToNum(c.text), c.value) << c.text;
 }
 
-TEST(TextToNum, OutOfRangeNumbersGiveTheNearestValue) {
-    EXPECT_EQ(TextToNum("1E999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(TextToNum("-1E999"), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(TextToNum("1.5E-999"), 0.0);
+TEST(TextToNum, NumbersOutOfRangeGiveZeroAndTooLargeOnesSaySo) {
+    struct Case {
+        const char* text;
+        bool infinite;
+    };
+    // a cell of an older sheet may hold "INF" or "NAN": no number either
+    const Case cases[] = {{"1E999", true}, {"-1E999", true}, {"1.5E-999", false},
+                          {"INF", false},  {"-INF", false},  {"NAN", false}};
+    for (const auto& c : cases) {
+        bool infinite = !c.infinite;
+        EXPECT_EQ(TextToNum(c.text, &infinite), 0.0) << c.text;
+        EXPECT_EQ(infinite, c.infinite) << c.text;
+        EXPECT_EQ(TextToNum(c.text), 0.0) << c.text;
+    }
+    bool infinite = true;
+    EXPECT_EQ(TextToNum("1E308", &infinite), 1e308);
+    EXPECT_FALSE(infinite);
 }
 
 struct ShortCase {

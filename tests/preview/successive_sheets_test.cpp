@@ -74,9 +74,9 @@ TEST_F(SuccessiveSheets, APipeAfterALongerOneListsOnlyItsOwnParts) {
     const fs::path corpus(VIMO_CORPUS_DIR);
     if (!fs::exists(corpus / "wsr__TP002.pcf") || !fs::exists(corpus / "wsr__C49002.pcf"))
         GTEST_SKIP() << "no PCF collection at " << corpus;
-    // Three parts, after a pipe of 33 parts with eleven bends.
+    // Four parts (the last a blind flange), after a pipe of 34 parts with eleven bends.
     ExpectNothingOfTheLongerSheet(corpus / "wsr__TP002.pcf", corpus / "wsr__C49002.pcf",
-                                  {{"1", "rør"}, {"2", "flens"}, {"3", "ventil"}});
+                                  {{"1", "rør"}, {"2", "flens"}, {"3", "ventil"}, {"4", "flens"}});
 }
 
 TEST_F(SuccessiveSheets, AShorterSheetFileAfterALongerOneListsOnlyItsOwnRows) {
