@@ -54,6 +54,8 @@ class TPreviewForm {
     static constexpr int kWrongVersion = 99001;
     // A bending sheet without a usable bender: nothing may be printed of it.
     static constexpr int kNoBender = 99002;
+    // A sheet file that holds more part rows than a sheet may have.
+    static constexpr int kTooManyRows = 99003;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
     void HentVisning();
