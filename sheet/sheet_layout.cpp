@@ -1,7 +1,6 @@
 #include "sheet/sheet_layout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -19,6 +18,10 @@ constexpr int kOnePageRows = 200;
 constexpr int kSpoolGap = 4;
 // Room around a split spool's ends for the break symbol and its text, mm.
 constexpr int kBreakRoom = 24;
+// Room kept clear around the tables, title block and legends, mm.
+constexpr double kObstacleRoom = 2;
+// How far an empty shelf moves down past what blocks it, mm.
+constexpr double kShelfStep = 3;
 // Above a spool of the bending view: its total dimension line, mm.
 constexpr int kTotalLineRoom = 32;
 
@@ -38,6 +41,13 @@ struct MmBox {
         x2 = std::max(x2, o.x2);
         y2 = std::max(y2, o.y2);
     }
+};
+
+// A piece's drawing relative to its cursor: its box, and the smaller boxes
+// it is made of, which may stand in the corners left free by the tables.
+struct Shape {
+    MmBox box;
+    std::vector<MmBox> parts;
 };
 
 // What one row draws, measured in a walk whose spools never wrap.
@@ -146,94 +156,143 @@ class Planner {
         }
     }
 
-    // The box of rows first..last drawn from a cursor at (0, 0).
-    MmBox PieceBox(int first, int last, bool fromEarlier, bool onLater) const {
-        MmBox box;
-        for (int r = first; r <= last; ++r) box.Add(rows_[r].box);
-        if (box.empty)
-            box = {double(rows_[first].cursorX), double(rows_[first].cursorY),
-                   double(rows_[first].cursorX), double(rows_[first].cursorY), false};
+    // The shape of rows first..last drawn from a cursor at (0, 0).
+    Shape PieceShape(int first, int last, bool fromEarlier, bool onLater) const {
+        Shape shape;
         const double ox = rows_[first].cursorX, oy = rows_[first].cursorY;
-        box.x1 -= ox;
-        box.x2 -= ox;
-        box.y1 -= oy;
-        box.y2 -= oy;
-        if (sheet_.Boying && !Option(kHideBendTotalLine))
-            box.y1 -= kTotalLineRoom;
-        if (fromEarlier) {
-            box.x1 = std::min(box.x1, -2.0);
-            box.y2 = std::max(box.y2, 10.0);
-        }
-        if (onLater) {
-            const int endX = last + 1 < static_cast<int>(rows_.size()) ? rows_[last + 1].cursorX
-                                                                       : rows_[last].cursorX;
-            const int endY = last + 1 < static_cast<int>(rows_.size()) ? rows_[last + 1].cursorY
-                                                                       : rows_[last].cursorY;
-            box.x2 = std::max(box.x2, endX - ox + kBreakRoom);
-            box.y2 = std::max(box.y2, endY - oy + 8);
-        }
-        return box;
-    }
-
-    Area SketchArea() const {
-        // Left of the bottom-right block and the material list, below the
-        // legends and the co-ordinate table.
-        int top = 70;
-        int maxK = 0;
-        for (int r = 1; r <= LastRow(); ++r) {
-            const std::string& pos = sheet_.bTabell.Cell(0, r);
-            const auto dot = pos.find('.');
-            if (dot == std::string::npos)
+        auto add = [&](MmBox b) {
+            if (b.empty)
+                return;
+            shape.box.Add(b);
+            shape.parts.push_back(b);
+        };
+        for (int r = first; r <= last; ++r) {
+            MmBox b = rows_[r].box;
+            if (b.empty)
                 continue;
-            int k = 0;
-            const std::string after = pos.substr(dot + 1);
-            auto [p, ec] = std::from_chars(after.data(), after.data() + after.size(), k);
-            if (ec == std::errc() && p == after.data() + after.size() && k < 40)
-                maxK = std::max(maxK, k);
+            add({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy, false});
         }
-        if (!Option(kHidePosition))
-            top = std::max(top, 5 * maxK + 24);
-        return {4, top, wmm_ - 145, hmm_ - 4};
+        if (shape.box.empty)
+            add({0, 0, 0, 0, false});
+        if (sheet_.Boying && !Option(kHideBendTotalLine))
+            add({shape.box.x1, shape.box.y1 - kTotalLineRoom, shape.box.x2, shape.box.y1, false});
+        if (fromEarlier)
+            add({-4, -6, kBreakRoom, 10, false});
+        if (onLater) {
+            const bool next = last + 1 < static_cast<int>(rows_.size());
+            const double ex = (next ? rows_[last + 1].cursorX : rows_[last].cursorX) - ox;
+            const double ey = (next ? rows_[last + 1].cursorY : rows_[last].cursorY) - oy;
+            add({ex - 4, ey - 6, ex + kBreakRoom, ey + 10, false});
+        }
+        return shape;
     }
 
-    // Places the pieces in rows across the area at this scale; false when
-    // they do not fit. Origins are in the sketch's millimetres from the
-    // area's top-left corner.
-    bool Place(std::vector<SketchPiece>& pieces, const std::vector<MmBox>& boxes, double scale,
-               const Area& area) const {
-        const double w = area.Width() / scale, h = area.Height() / scale;
-        double x = 0, y = 0, shelf = 0;
+    // The part of the page inside its frame, millimetres.
+    Area PageArea() const { return {4, 4, wmm_ - 4, hmm_ - 4}; }
+
+    // Where this page's tables, title block and legends stand, millimetres,
+    // with room kept around them: drawn as the page will draw them, without
+    // its sketch.
+    std::vector<MmBox> Obstacles(int first, int last) const {
+        SketchState walk;
+        BoundsCanvas bounds(measure_);
+        SheetPainter painter(program_, sheet_, bounds, walk);
+        painter.DrawFurniture();
+        // The largest sheet number it may carry.
+        painter.DrawSheetNumber(999, 999);
+        const int materialRow = walk.MaterialRow;
+        walk = SketchState{};
+        walk.MaterialRow = materialRow;
+        for (walk.Row = first; walk.Row <= last; ++walk.Row) {
+            painter.CoordGroup(painter.Cell(0));
+            painter.MaterialLine(walk.Row);
+        }
+        painter.CoordLabel();
+        painter.DrawViewWord();
+        painter.DrawNotice();
+        if (Option(kLogoVis))
+            painter.DrawLogo();
+        std::vector<MmBox> boxes;
+        // The first box is the page frame: the sketch stands inside it.
+        for (std::size_t i = 1; i < bounds.boxes.size(); ++i) {
+            const PixelBox& b = bounds.boxes[i];
+            boxes.push_back({double(b.x1) / px_ - kObstacleRoom, double(b.y1) / px_ - kObstacleRoom,
+                             double(b.x2) / px_ + kObstacleRoom, double(b.y2) / px_ + kObstacleRoom,
+                             false});
+        }
+        return boxes;
+    }
+
+    // Places the pieces at this scale in shelves from the top of the page
+    // down, each as far left as it goes clear of the obstacles; false when
+    // they do not all fit. Origins are in the sketch's millimetres from the
+    // page's top-left corner.
+    bool Place(std::vector<SketchPiece>& pieces, const std::vector<Shape>& shapes, double scale,
+               const std::vector<MmBox>& obstacles) const {
+        const Area area = PageArea();
+        double y = area.y1, shelf = 0, x = area.x1;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const double bw = boxes[i].x2 - boxes[i].x1, bh = boxes[i].y2 - boxes[i].y1;
-            if (bw > w)
+            const MmBox& box = shapes[i].box;
+            const double bw = (box.x2 - box.x1) * scale + 1;
+            const double bh = (box.y2 - box.y1) * scale + 1;
+            if (bw > area.Width())
                 return false;
-            if (x > 0 && x + bw > w) {
-                y += shelf + kSpoolGap;
-                x = 0;
-                shelf = 0;
+            bool placed = false;
+            while (!placed) {
+                if (y + bh > area.y2)
+                    return false;
+                // The first free place on this shelf, right of x.
+                double px = x;
+                while (px + bw <= area.x2) {
+                    // Past every obstacle that one of the parts would touch.
+                    double clear = px;
+                    for (const MmBox& o : obstacles) {
+                        if (!(px < o.x2 && o.x1 < px + bw && y < o.y2 && o.y1 < y + bh))
+                            continue;
+                        for (const MmBox& part : shapes[i].parts) {
+                            const double x1 = px + (part.x1 - box.x1) * scale;
+                            const double x2 = px + (part.x2 - box.x1) * scale + 1;
+                            const double y1 = y + (part.y1 - box.y1) * scale;
+                            const double y2 = y + (part.y2 - box.y1) * scale + 1;
+                            if (x1 < o.x2 && o.x1 < x2 && y1 < o.y2 && o.y1 < y2)
+                                clear = std::max(clear, o.x2 - (x1 - px));
+                        }
+                    }
+                    if (clear == px)
+                        break;
+                    px = clear;
+                }
+                if (px + bw <= area.x2) {
+                    pieces[i].x = static_cast<int>(std::ceil(px / scale - box.x1));
+                    pieces[i].y = static_cast<int>(std::ceil(y / scale - box.y1));
+                    x = px + bw + kSpoolGap * scale;
+                    shelf = std::max(shelf, bh);
+                    placed = true;
+                } else {
+                    // The next shelf: below this one's pieces, or a step down
+                    // past what blocks an empty one.
+                    y += shelf > 0 ? shelf + kSpoolGap * scale : kShelfStep;
+                    x = area.x1;
+                    shelf = 0;
+                }
             }
-            if (y + bh > h)
-                return false;
-            pieces[i].x = static_cast<int>(std::ceil(x - boxes[i].x1));
-            pieces[i].y = static_cast<int>(std::ceil(y - boxes[i].y1));
-            x += bw + kSpoolGap + 1;
-            shelf = std::max(shelf, bh + 1);
         }
         return true;
     }
 
     // The largest scale at which the page's pieces fit, 0 when none does.
-    double Fit(std::vector<SketchPiece>& pieces, const Area& area) const {
-        std::vector<MmBox> boxes;
+    double Fit(std::vector<SketchPiece>& pieces) const {
+        std::vector<Shape> boxes;
         int lines = 0;
         for (const auto& p : pieces) {
-            boxes.push_back(PieceBox(p.firstRow, p.lastRow, p.fromEarlierPage, p.onLaterPage));
+            boxes.push_back(PieceShape(p.firstRow, p.lastRow, p.fromEarlierPage, p.onLaterPage));
             for (int r = p.firstRow; r <= p.lastRow; ++r) lines += rows_[r].listed;
         }
         if (lines > ListCapacity())
             return 0;
+        const auto obstacles = Obstacles(pieces.front().firstRow, pieces.back().lastRow);
         for (double s = 1.0; s >= kMinSketchScale - 1e-9; s -= 0.05)
-            if (Place(pieces, boxes, s, area))
+            if (Place(pieces, boxes, s, obstacles))
                 return s;
         return 0;
     }
@@ -247,7 +306,6 @@ class Planner {
                 spools.emplace_back(first, r);
                 first = r + 1;
             }
-        const Area area = SketchArea();
         std::size_t u = 0;
         int from = spools.empty() ? 1 : spools[0].first;
         bool fromEarlier = false;
@@ -259,7 +317,7 @@ class Planner {
                 std::vector<SketchPiece> tried = pieces;
                 tried.push_back(
                     {from, spools[u].second, fromEarlier, false, rows_[from].runningLength});
-                const double s = Fit(tried, area);
+                const double s = Fit(tried);
                 if (s > 0) {
                     pieces = tried;
                     scale = s;
@@ -278,7 +336,7 @@ class Planner {
                     for (int k = from; k < spools[u].second; ++k) {
                         std::vector<SketchPiece> split = {
                             {from, k, fromEarlier, true, rows_[from].runningLength}};
-                        const double s2 = Fit(split, area);
+                        const double s2 = Fit(split);
                         if (s2 == 0 && !best.empty())
                             break;
                         if (s2 > 0 || best.empty()) {
@@ -286,7 +344,7 @@ class Planner {
                             last = k;
                             bestScale = s2 > 0 ? s2 : kMinSketchScale;
                             if (s2 > 0)
-                                Fit(best, area);  // leaves the placement in best
+                                Fit(best);  // leaves the placement in best
                         }
                     }
                     if (best.empty()) {
@@ -315,14 +373,15 @@ class Planner {
             page.scale = scale;
             page.firstRow = pieces.front().firstRow;
             page.lastRow = pieces.back().lastRow;
-            page.offsetX = area.x1 * px_;
-            page.offsetY = area.y1 * px_;
+            page.offsetX = 0;
+            page.offsetY = 0;
             // The placement was made at the page's scale: do it once more so
             // that the pieces hold the placement of the scale chosen.
-            std::vector<MmBox> boxes;
+            std::vector<Shape> boxes;
             for (const auto& p : page.pieces)
-                boxes.push_back(PieceBox(p.firstRow, p.lastRow, p.fromEarlierPage, p.onLaterPage));
-            Place(page.pieces, boxes, page.scale, area);
+                boxes.push_back(
+                    PieceShape(p.firstRow, p.lastRow, p.fromEarlierPage, p.onLaterPage));
+            Place(page.pieces, boxes, page.scale, Obstacles(page.firstRow, page.lastRow));
             layout.pages.push_back(std::move(page));
         }
         if (layout.pages.empty())
