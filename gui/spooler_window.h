@@ -42,6 +42,7 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     void Refresh() override;
     void RepaintNow() override;
     void ApplyTimer(int intervalMs) override;
+    void ScheduleCycle(int delayMs) override;
     void CloseWindow() override;
 
     // PlacementWindow

@@ -5,8 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSlider>
+#include <chrono>
 #include <filesystem>
 
 #include "preview/bender.h"
@@ -122,6 +124,24 @@ TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {
     const Rgb print = window->Lamp(kPrintLamp).Color();
     EXPECT_EQ(print, kLampRed);
     EXPECT_TRUE(t.dialogs.boxes.empty());
+}
+
+TEST_F(SpoolerWindowQtTest, WaitingJobsFollowEachOtherFromTheEventLoopThenTheIntervalApplies) {
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+        TestProgram::WriteFile(t.root / "spool" / name, "%PDF");
+    F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
+    ASSERT_EQ(window->TimerIntervalMs(), 10000);
+    F().TimerTimer();  // as the timer's tick does
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_TRUE(window->TimerActive());
+    EXPECT_EQ(window->TimerIntervalMs(), 0) << "the next cycle starts from the event loop";
+    // The event loop runs the next cycles, one per pass, until the folder is
+    // empty; then the idle folder is looked at after the interval.
+    for (int pass = 0; pass < 50 && window->TimerIntervalMs() != 10000; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(t.printer.drawings.size(), 3u);
+    EXPECT_TRUE(window->TimerActive());
+    EXPECT_EQ(window->TimerIntervalMs(), 10000);
 }
 
 }  // namespace
