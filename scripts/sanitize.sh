@@ -13,7 +13,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$ROOT/build-asan
 JOBS=${VIMO_JOBS:-$(nproc)}
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_SANITIZE=ON \
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF \
     ${CXX:+-DCMAKE_CXX_COMPILER="$CXX"} || exit 1
 nice ninja -C "$BUILD" -j"$JOBS" || exit 1
 

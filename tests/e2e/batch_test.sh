@@ -6,9 +6,7 @@
 # and the settle time; each job is found once.
 # Usage: batch_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 # A sanitized program works several times slower; its limits grow with it.

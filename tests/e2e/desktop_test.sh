@@ -5,9 +5,7 @@
 # once with status 0. Needs Xvfb and xwininfo (packages xvfb, x11-utils).
 # Usage: desktop_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 for tool in Xvfb xwininfo; do
