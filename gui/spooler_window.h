@@ -64,6 +64,7 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     QString StatusText() const;
     bool TimerActive() const { return timer_.isActive(); }
     int TimerIntervalMs() const { return timer_.interval(); }
+    bool TimerSingleShot() const { return timer_.isSingleShot(); }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSlider>
 #include <chrono>
@@ -126,19 +125,20 @@ TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {
     EXPECT_TRUE(t.dialogs.boxes.empty());
 }
 
-TEST_F(SpoolerWindowQtTest, WaitingJobsFollowEachOtherFromTheEventLoopThenTheIntervalApplies) {
+TEST_F(SpoolerWindowQtTest, WaitingJobsFollowEachOtherThenTheIntervalApplies) {
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
         TestProgram::WriteFile(t.root / "spool" / name, "%PDF");
     F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
     ASSERT_EQ(window->TimerIntervalMs(), 10000);
-    F().TimerTimer();  // as the timer's tick does
-    EXPECT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_TRUE(window->TimerActive());
-    EXPECT_EQ(window->TimerIntervalMs(), 0) << "the next cycle starts from the event loop";
-    // The event loop runs the next cycles, one per pass, until the folder is
-    // empty; then the idle folder is looked at after the interval.
-    for (int pass = 0; pass < 50 && window->TimerIntervalMs() != 10000; ++pass)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(window->TimerSingleShot()) << "each cycle names the next one";
+    // Each call stands for a tick of the timer.
+    for (std::size_t printed = 1; printed <= 3; ++printed) {
+        F().TimerTimer();
+        EXPECT_EQ(t.printer.drawings.size(), printed);
+        EXPECT_TRUE(window->TimerActive());
+        EXPECT_EQ(window->TimerIntervalMs(), 0) << "the next cycle starts from the event loop";
+    }
+    F().TimerTimer();  // the folder is empty now
     EXPECT_EQ(t.printer.drawings.size(), 3u);
     EXPECT_TRUE(window->TimerActive());
     EXPECT_EQ(window->TimerIntervalMs(), 10000);
