@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/program.h"
 
@@ -74,6 +75,8 @@ SpoolerWindow::SpoolerWindow(Program& program)
       form_(FormOf(program)) {
     BuildControls();
     ConnectControls();
+    // Each cycle names when the next one starts.
+    timer_.setSingleShot(true);
     form_.view = this;
     Refresh();
 }
@@ -236,6 +239,10 @@ void SpoolerWindow::ApplyTimer(int intervalMs) {
         timer_.start(intervalMs);
     else
         timer_.stop();
+}
+
+void SpoolerWindow::ScheduleCycle(int delayMs) {
+    timer_.start(std::max(delayMs, 0));
 }
 
 void SpoolerWindow::CloseWindow() {

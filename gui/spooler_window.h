@@ -42,6 +42,7 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     void Refresh() override;
     void RepaintNow() override;
     void ApplyTimer(int intervalMs) override;
+    void ScheduleCycle(int delayMs) override;
     void CloseWindow() override;
 
     // PlacementWindow
@@ -63,6 +64,7 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     QString StatusText() const;
     bool TimerActive() const { return timer_.isActive(); }
     int TimerIntervalMs() const { return timer_.interval(); }
+    bool TimerSingleShot() const { return timer_.isSingleShot(); }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -13,7 +13,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$ROOT/build-asan
 JOBS=${VIMO_JOBS:-$(nproc)}
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_SANITIZE=ON \
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF \
     ${CXX:+-DCMAKE_CXX_COMPILER="$CXX"} || exit 1
 nice ninja -C "$BUILD" -j"$JOBS" || exit 1
 
@@ -22,4 +22,7 @@ nice ninja -C "$BUILD" -j"$JOBS" || exit 1
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0
+# The sanitized program works several times slower: end-to-end limits that
+# stand for a speed grow by this factor.
+export E2E_TIME_FACTOR=3
 cd "$BUILD" && ctest --output-on-failure -j"$JOBS" "$@"

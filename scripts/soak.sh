@@ -3,17 +3,21 @@
 # timer 1 on the "PDF file" printer, fed a few at a time as a design system
 # would. Reports jobs per minute and the program's memory (VmHWM, the peak,
 # and VmRSS, the current size, from /proc) at the start and at the end; the
-# two must not drift apart with the number of jobs.
+# two must not drift apart with the number of jobs. Then a batch of jobs is
+# dropped at once, and its rate is reported: jobs per minute from the first
+# job archived to the last.
 #
 #   scripts/soak.sh [JOBS] [PROGRAM]    default 500 jobs, build-soak/vimoprn
 #
 # Environment: SOAK_PCF (a PCF to use for every job instead of the generated
-# ones), SOAK_KEEP=1 keeps the temporary folder.
+# ones), SOAK_BATCH (jobs of the batch, default 100; 0 leaves it out),
+# SOAK_KEEP=1 keeps the temporary folder.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${1:-500}
 PROGRAM=${2:-}
 BACKLOG=3     # jobs waiting in the spool folder at most
+BATCH=${SOAK_BATCH:-100}
 WARMUP=10     # the start figures are taken after this many jobs
 
 if [[ -z $PROGRAM ]]; then
@@ -54,10 +58,19 @@ job_file() {
     echo "$path"
 }
 
-archived() { find "$ARCHIVE" -maxdepth 1 -name 'soak-*.pcf' | wc -l; }
+archived() { find "$ARCHIVE" -maxdepth 1 -name "${1:-soak}-*.pcf" | wc -l; }
 waiting() { find "$SPOOL" -maxdepth 1 -name 'soak-*.pcf' | wc -l; }
 memory() { awk '/^VmHWM:|^VmRSS:/ { printf "%s %s kB  ", $1, $2 }' "/proc/$PID/status"; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$PID/status"; }
+
+program_alive() {
+    kill -0 "$PID" 2>/dev/null && return 0
+    wait "$PID"
+    echo "soak: the program ended early with status $? after $(archived) jobs" >&2
+    tail -n 20 "$E2E_ROOT/program.out" "$LOGS/vimoprn.log" >&2
+    PID=
+    exit 1
+}
 
 (cd "$WORK" && exec "$PROGRAM" --headless) >"$E2E_ROOT/program.out" 2>&1 &
 PID=$!
@@ -69,13 +82,7 @@ dropped=0
 start=$SECONDS
 start_mem= start_rss=
 while :; do
-    if ! kill -0 "$PID" 2>/dev/null; then
-        wait "$PID"
-        echo "soak: the program ended early with status $? after $(archived) jobs" >&2
-        tail -n 20 "$E2E_ROOT/program.out" "$LOGS/vimoprn.log" >&2
-        PID=
-        exit 1
-    fi
+    program_alive
     done_jobs=$(archived)
     if [[ -z $start_mem ]] && ((done_jobs >= WARMUP)); then
         start_mem=$(memory) start_rss=$(rss_kb) start_jobs=$done_jobs start_time=$SECONDS
@@ -95,10 +102,32 @@ end_mem=$(memory)
 end_rss=$(rss_kb)
 pdfs=$(find "$APPDATA" -path '*export/pdf/*' -name '*.pdf' | wc -l)
 echo "after $JOBS jobs: $end_mem"
-awk -v n="$JOBS" -v s="$elapsed" 'BEGIN { printf "jobs per minute: %.1f (%d jobs in %d s; the timer allows 60 at most)\n", n * 60 / s, n, s }'
+awk -v n="$JOBS" -v s="$elapsed" 'BEGIN { printf "jobs per minute: %.1f (%d jobs in %d s, fed %d at a time)\n", n * 60 / s, n, s, '"$BACKLOG"' }'
 echo "PDF files written: $pdfs"
 awk -v a="$start_rss" -v b="$end_rss" -v j="$((JOBS - start_jobs))" 'BEGIN {
     printf "VmRSS change over the last %d jobs: %+d kB (%+.1f%%)\n", j, b - a, (b - a) * 100 / a }'
+if ((BATCH > 0)); then
+    for ((i = 1; i <= BATCH; i++)); do
+        name=$(printf 'batch-%04d.pcf' "$i")
+        job_file "$name" "B$i" >/dev/null
+    done
+    # Renamed in from the same file system, all within a moment.
+    for ((i = 1; i <= BATCH; i++)); do
+        name=$(printf 'batch-%04d.pcf' "$i")
+        mv "$E2E_ROOT/jobs/$name" "$SPOOL/$name"
+    done
+    first=
+    while :; do
+        program_alive
+        done_jobs=$(archived batch)
+        [[ -z $first ]] && ((done_jobs >= 1)) && first=$(date +%s.%N) first_jobs=$done_jobs
+        ((done_jobs >= BATCH)) && break
+        sleep 0.05
+    done
+    last=$(date +%s.%N)
+    awk -v n="$((BATCH - first_jobs))" -v a="$first" -v b="$last" -v t="$BATCH" 'BEGIN {
+        printf "batch rate: %.0f jobs per minute (a batch of %d dropped at once, first to last job)\n", n * 60 / (b - a), t }'
+fi
 kill -TERM "$PID"
 wait "$PID"
 echo "exit status after SIGTERM: $?"

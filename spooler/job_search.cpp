@@ -152,10 +152,12 @@ void JobMemory::ForgetAllBut(const std::string& folder, const std::vector<SpoolE
 
 FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
                       const JobSearch& search) {
+    bool settling = false;
     for (JobKind kind : {JobKind::Pcf, JobKind::Ppv}) {
         const KindLook look = LookFor(kind, listing, memory, search);
         if (look.take)
             return Found(kind, *look.take, search);
+        settling = settling || look.present;
     }
     // A drawing of the second kind only when none of the first is there.
     const std::pair<JobKind, JobKind> pairs[] = {{JobKind::Dwg, JobKind::Dxf},
@@ -164,11 +166,16 @@ FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
         const KindLook look = LookFor(first, listing, memory, search);
         if (look.take)
             return Found(first, *look.take, search);
-        if (look.present)
+        if (look.present) {
+            settling = true;
             continue;
+        }
         const KindLook other = LookFor(second, listing, memory, search);
         if (other.take)
             return Found(second, *other.take, search);
+        settling = settling || other.present;
     }
-    return {};
+    FoundJob none;
+    none.settling = settling;
+    return none;
 }

@@ -80,6 +80,9 @@ struct FoundJob {
     std::string path;         // spool folder + name
     std::string archivePath;  // where the file goes once its job is done
     SpoolEntry seen;          // the file as the search saw it
+    // Nothing to take, but a job file is still being written: worth a look
+    // again once it has had time to settle.
+    bool settling = false;
 };
 
 // The next job in the search order: a PCF, else a PPV, else a dwg, or a dxf

@@ -37,8 +37,12 @@ class SpoolerView : public PlacementWindow {
     virtual void Refresh() = 0;
     // The lamps and the status line repainted now, while a cycle runs.
     virtual void RepaintNow() = 0;
-    // The timer's interval in milliseconds; 0 stops it.
+    // The timer's interval in milliseconds; 0 stops it. The timer fires once:
+    // each cycle names the start of the next one.
     virtual void ApplyTimer(int intervalMs) = 0;
+    // The next cycle in delayMs; 0 starts it as soon as the event loop has
+    // handled what waits (a close, a signal, a repaint).
+    virtual void ScheduleCycle(int delayMs) = 0;
     // A close that arrived during a cycle is carried out now.
     virtual void CloseWindow() = 0;
 };
@@ -146,8 +150,11 @@ class TForm2 {
 
   private:
     struct Job;
+    // What a cycle met, which decides when the next one starts.
+    enum class CycleOutcome { AlreadyRunning, Idle, Settling, TookJob };
 
-    void RunCycle();
+    CycleOutcome RunCycle();
+    void ScheduleNextCycle(CycleOutcome outcome);
     void RunFoundJob(const FoundJob& found);
     void Unexpected(const std::string& what);
     Job MakeJob(const FoundJob& found);

@@ -1,7 +1,9 @@
-// The spool inspection cycle: one job per tick, from the spool folder through
-// conversion, loading, printing and clean-up. A cycle never waits for a
+// The spool inspection cycle: one job per cycle, from the spool folder through
+// conversion, loading, printing and clean-up. While jobs wait, cycles follow
+// each other; an idle folder is looked at once an interval. A cycle never waits for a
 // person and never ends the program: a job that fails stays where it is, is
 // reported once, and is passed over until it changes or is due again.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -74,27 +76,52 @@ struct TForm2::Job {
 };
 
 void TForm2::TimerTimer() {
-    RunCycle();
+    const CycleOutcome outcome = RunCycle();
+    if (outcome == CycleOutcome::AlreadyRunning)
+        return;  // the running cycle names the next one
     if (closeDeferred_ && !SpoolBusy) {
         closeDeferred_ = false;
         if (view)
             view->CloseWindow();
+        return;
+    }
+    ScheduleNextCycle(outcome);
+}
+
+// A cycle that took a job is followed at once, since more may wait; a file
+// still being written is looked at again once it can have settled; an idle
+// folder after the interval. With the timer off nothing follows.
+void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
+    if (TimerInterval <= 0 || !view)
+        return;
+    switch (outcome) {
+        case CycleOutcome::TookJob:
+            view->ScheduleCycle(0);
+            return;
+        case CycleOutcome::Settling:
+            view->ScheduleCycle(
+                static_cast<int>(std::min<long long>(TimerInterval, SettledFiles::kQuietMs)));
+            return;
+        case CycleOutcome::Idle:
+        case CycleOutcome::AlreadyRunning:
+            view->ScheduleCycle(TimerInterval);
+            return;
     }
 }
 
-void TForm2::RunCycle() {
+TForm2::CycleOutcome TForm2::RunCycle() {
     LogStatusLines = false;
     if (SpoolBusy)
-        return;
+        return CycleOutcome::AlreadyRunning;
     const std::string folderText = SpoolFolder;
     const std::string folder = FolderOnDisk(SpoolFolder);
     if (!FolderExists(folder)) {
         ConnectionFailure(folderText);
-        return;
+        return CycleOutcome::Idle;
     }
     if (FreeSpace(folder) == 0) {
         NoSpace(folderText);
-        return;
+        return CycleOutcome::Idle;
     }
     noSpaceReported_ = false;
     SpoolBusy = true;
@@ -115,12 +142,18 @@ void TForm2::RunCycle() {
         search.saveArc = SaveArc;
         search.nowMs = s_.clock.MonotonicMs();
         search.fileNow = FileTimeNow();
-        RunFoundJob(FindSpoolJob(listing, memory_, search));
+        const FoundJob found = FindSpoolJob(listing, memory_, search);
+        RunFoundJob(found);
+        if (found.kind != JobKind::None)
+            return CycleOutcome::TookJob;
+        return found.settling ? CycleOutcome::Settling : CycleOutcome::Idle;
     } catch (const std::exception& error) {
         Unexpected(error.what());
     } catch (...) {
         Unexpected("unknown error");
     }
+    // The job is left as it was: looked at again after the interval, not at once.
+    return CycleOutcome::Idle;
 }
 
 void TForm2::RunFoundJob(const FoundJob& found) {

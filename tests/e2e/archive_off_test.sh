@@ -4,10 +4,7 @@
 # next drawing of its kind replacing it.
 # Usage: archive_off_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/cups.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 cups_start

@@ -5,7 +5,7 @@
 # for its pipe size is drawn for that bender.
 # Usage: bending_export_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 WORK=$E2E_ROOT/work

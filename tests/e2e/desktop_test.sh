@@ -5,9 +5,7 @@
 # once with status 0. Needs Xvfb and xwininfo (packages xvfb, x11-utils).
 # Usage: desktop_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 for tool in Xvfb xwininfo; do
@@ -31,6 +29,16 @@ wait_until 30 test -s "$E2E_ROOT/display" || { echo "FAILED - Xvfb did not start
 export DISPLAY=:$(cat "$E2E_ROOT/display")
 # On that display, not on Qt's offscreen platform that the other suites use.
 unset QT_QPA_PLATFORM
+# Under the sanitizers, two reports of the display's own libraries are not
+# ours to mend: the keyboard library copies names of a known length with
+# strndup, which the strict string checks take for an overflow; and the D-Bus
+# library, loaded and unloaded by Qt, leaves a block whose stack can no longer
+# be named at the end, so that no suppression holds for it. The program's own
+# leaks are looked for by every other suite.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    ASAN_OPTIONS=${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}
+    export ASAN_OPTIONS=${ASAN_OPTIONS//detect_leaks=1/detect_leaks=0}
+fi
 echo "# private display $DISPLAY"
 
 spooler_as_ordinary_user

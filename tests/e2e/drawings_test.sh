@@ -7,10 +7,7 @@
 # that hangs is stopped at the time limit.
 # Usage: drawings_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/cups.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 cups_start # a scheduler without queues: "PDF file" is the only printer

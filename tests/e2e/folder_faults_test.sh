@@ -6,10 +6,7 @@
 # prints and is archived.
 # Usage: folder_faults_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/cups.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 cups_start

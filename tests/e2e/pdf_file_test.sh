@@ -7,9 +7,7 @@
 # No print queue exists here: the program sees no scheduler at all.
 # Usage: pdf_file_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 export CUPS_SERVER=$E2E_ROOT/no-scheduler.sock

@@ -8,8 +8,7 @@
 # that is a link stays a link and its target is stamped.
 # Usage: runtime_faults_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/files.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 # No print system is asked: no queue exists, so the "PDF file" printer is the

@@ -5,10 +5,7 @@
 # line; a restart tries each failed file once more.
 # Usage: unattended_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$HERE/lib/common.sh"
-source "$HERE/lib/cups.sh"
-source "$HERE/lib/files.sh"
-source "$HERE/lib/spooler.sh"
+source "$HERE/lib/all.sh"
 
 e2e_init "$1"
 cups_start

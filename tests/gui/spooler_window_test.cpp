@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <chrono>
 #include <filesystem>
 
 #include "preview/bender.h"
@@ -122,6 +123,25 @@ TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {
     const Rgb print = window->Lamp(kPrintLamp).Color();
     EXPECT_EQ(print, kLampRed);
     EXPECT_TRUE(t.dialogs.boxes.empty());
+}
+
+TEST_F(SpoolerWindowQtTest, WaitingJobsFollowEachOtherThenTheIntervalApplies) {
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+        TestProgram::WriteFile(t.root / "spool" / name, "%PDF");
+    F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
+    ASSERT_EQ(window->TimerIntervalMs(), 10000);
+    EXPECT_TRUE(window->TimerSingleShot()) << "each cycle names the next one";
+    // Each call stands for a tick of the timer.
+    for (std::size_t printed = 1; printed <= 3; ++printed) {
+        F().TimerTimer();
+        EXPECT_EQ(t.printer.drawings.size(), printed);
+        EXPECT_TRUE(window->TimerActive());
+        EXPECT_EQ(window->TimerIntervalMs(), 0) << "the next cycle starts from the event loop";
+    }
+    F().TimerTimer();  // the folder is empty now
+    EXPECT_EQ(t.printer.drawings.size(), 3u);
+    EXPECT_TRUE(window->TimerActive());
+    EXPECT_EQ(window->TimerIntervalMs(), 10000);
 }
 
 }  // namespace

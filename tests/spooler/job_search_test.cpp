@@ -20,7 +20,8 @@ struct SearchCase {
     std::vector<std::string> settling;  // just written
     JobKind kind;
     std::string name;
-    std::string archive;  // archive path, the archive folder left out
+    std::string archive;    // archive path, the archive folder left out
+    bool waitsForAFile = false;  // nothing taken, but a file is still being written
 };
 
 TEST(JobSearchTest, FindsTheNextJobInTheSearchOrder) {
@@ -77,6 +78,15 @@ TEST(JobSearchTest, FindsTheNextJobInTheSearchOrder) {
          "b.ppv",
          "b.ppv"},
         {"only failed files", {"a.pcf", "b.pdf"}, {"a.pcf", "b.pdf"}, {}, JobKind::None, "", ""},
+        {"only a PCF being written", {"a.pcf"}, {}, {"a.pcf"}, JobKind::None, "", "", true},
+        {"a failed PCF and a jpg being written",
+         {"a.pcf", "b.jpg"},
+         {"a.pcf"},
+         {"b.jpg"},
+         JobKind::None,
+         "",
+         "",
+         true},
     };
     for (const auto& c : cases) {
         std::vector<SpoolEntry> listing;
@@ -95,6 +105,7 @@ TEST(JobSearchTest, FindsTheNextJobInTheSearchOrder) {
         const FoundJob found = FindSpoolJob(listing, memory, search);
         EXPECT_EQ(found.kind, c.kind) << c.what;
         EXPECT_EQ(found.name, c.name) << c.what;
+        EXPECT_EQ(found.settling, c.waitsForAFile) << c.what;
         if (c.kind != JobKind::None) {
             EXPECT_EQ(found.path, "/spool/" + c.name) << c.what;
             EXPECT_EQ(found.archivePath, "/archive/" + c.archive) << c.what;

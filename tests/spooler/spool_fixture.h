@@ -24,6 +24,7 @@ class FakeSpoolerView : public FakePlacement<SpoolerView> {
     std::vector<std::string> repaintedStatus;
     std::vector<std::array<Rgb, kLampCount>> repaintedLamps;
     std::vector<int> timers;
+    std::vector<int> cycles;  // the delays the cycles named for the next one
     int closes = 0;
     TForm2* form = nullptr;
     std::function<void(const std::string&)> onRepaint;
@@ -36,6 +37,7 @@ class FakeSpoolerView : public FakePlacement<SpoolerView> {
             onRepaint(form->StatusLabel);
     }
     void ApplyTimer(int intervalMs) override { timers.push_back(intervalMs); }
+    void ScheduleCycle(int delayMs) override { cycles.push_back(delayMs); }
     void CloseWindow() override { ++closes; }
 };
 
