@@ -40,8 +40,6 @@ check "the PDF has an ordinary file mode (the umask)" \
     eval '[[ $(stat -c %a "$EXPORT/fresh.pdf") == 644 ]]'
 check "the job's cycle ends and the PCF leaves the spool folder" \
     wait_until 20 file_absent "$SPOOL/fresh.pcf"
-check "no temporary file is left in the export folder" \
-    eval '[[ -z $(find "$EXPORT" -name ".*") ]]'
 
 # --- a long real pipeline ---------------------------------------------------
 if [[ -f $CORPUS ]]; then
@@ -58,6 +56,10 @@ if [[ -f $CORPUS ]]; then
 else
     echo "# SKIPPED: no PCF corpus at $CORPUS; the long pipeline is not printed"
 fi
+
+# Both jobs are done.
+check "no temporary file is left in the export folder" \
+    eval '[[ -z $(find "$EXPORT" -name ".*") ]]'
 
 # --- an export folder too small for the page --------------------------------
 if mount -t tmpfs -o size=16k,mode=0755 tmpfs "$EXPORT" 2>/dev/null; then
