@@ -127,6 +127,7 @@ class BenchPrinter : public Printer {
     int PageHeight() override { return 0; }
     bool BeginDoc(const std::string&) override { return false; }
     Canvas& PageCanvas() override { std::abort(); }  // nothing is printed here
+    bool NewPage() override { return false; }
     bool EndDoc() override { return false; }
     bool PrintDrawing(const DrawingJob&) override { return false; }
     bool Printing() override { return false; }

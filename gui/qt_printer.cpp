@@ -223,6 +223,13 @@ bool QtPrinter::BeginDoc(const std::string& title) {
     return true;
 }
 
+bool QtPrinter::NewPage() {
+    if (!writer_ || !painter_ || !painter_->isActive())
+        return false;
+    // The painter and its drawing state go on onto the next page of the PDF.
+    return writer_->newPage();
+}
+
 Canvas& QtPrinter::PageCanvas() {
     if (canvas_)
         return *canvas_;

@@ -36,6 +36,7 @@ class QtPrinter : public Printer {
     int PageHeight() override;
     bool BeginDoc(const std::string& title) override;
     Canvas& PageCanvas() override;
+    bool NewPage() override;
     bool EndDoc() override;
     bool Printing() override;
     bool PrintDrawing(const DrawingJob& drawing) override;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 
 #include "app/program.h"
 #include "gui/qt_canvas.h"
@@ -64,12 +65,27 @@ bool DrawPdf(TPreviewForm& form, QSaveFile& file) {
     if (!painter.begin(&writer))
         return false;
     QtCanvas canvas(painter);
-    form.CanvasPrint(canvas);
+    const int pages = form.LayOutPages(canvas);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !writer.newPage())
+            return false;
+        form.CanvasPrintPage(canvas, page);
+    }
     return painter.end();
 }
 
-bool DrawPng(TPreviewForm& form, QSaveFile& file) {
-    SetDrawingContext(form, kPngResolution);
+// The file of page n (from 1) of m: OUT itself for a one-page sheet,
+// otherwise OUT with "-n" before its extension.
+std::string PagePath(const std::string& out, int n, int m) {
+    if (m == 1)
+        return out;
+    const std::filesystem::path path(out);
+    return (path.parent_path() /
+            (path.stem().string() + "-" + std::to_string(n) + path.extension().string()))
+        .string();
+}
+
+bool DrawPng(TPreviewForm& form, QSaveFile& file, int page) {
     QImage image(form.PageWidth, form.PageHeight, QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(kPngResolution / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
@@ -78,7 +94,7 @@ bool DrawPng(TPreviewForm& form, QSaveFile& file) {
     {
         QPainter painter(&image);
         QtCanvas canvas(painter);
-        form.CanvasPrint(canvas);
+        form.CanvasPrintPage(canvas, page);
     }
     return image.save(&file, "PNG");
 }
@@ -124,7 +140,9 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
     form.HentVisning();
     if (program.textfil.FeilNr != 0) {
         const int code = program.textfil.FeilNr;
-        if (code == TPreviewForm::kNoBender)
+        if (code == TPreviewForm::kTooManyRows)
+            error = form.LastLoadError + " (feil " + std::to_string(code) + ")";
+        else if (code == TPreviewForm::kNoBender)
             error = "arket " + form.SheetFileName + " tegnes ikke uten bøyemaskin (feil " +
                     std::to_string(code) + ")";
         else
@@ -136,13 +154,37 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
         return code > 0 && code < 256 ? code : kExitNotLoaded;
     }
 
+    if (format == ExportFormat::Png) {
+        SetDrawingContext(form, kPngResolution);
+        QImage probe(16, 16, QImage::Format_RGB32);
+        int pages = 1;
+        {
+            QPainter painter(&probe);
+            QtCanvas canvas(painter);
+            pages = form.LayOutPages(canvas);
+        }
+        for (int page = 0; page < pages; ++page) {
+            const std::string path = PagePath(out, page + 1, pages);
+            QSaveFile target(ToQString(path));
+            if (!target.open(QIODevice::WriteOnly) || !DrawPng(form, target, page) ||
+                !target.commit()) {
+                target.cancelWriting();
+                error = "kan ikke skrive " + path + ": " + target.errorString().toStdString();
+                return kExitUnwritable;
+            }
+        }
+        if (pages > 1)
+            std::cout << "arket har " << pages << " sider: " << PagePath(out, 1, pages) << " til "
+                      << PagePath(out, pages, pages) << std::endl;
+        return 0;
+    }
+
     QSaveFile target(ToQString(out));
     if (!target.open(QIODevice::WriteOnly)) {
         error = "kan ikke skrive " + out + ": " + target.errorString().toStdString();
         return kExitUnwritable;
     }
-    const bool drawn = format == ExportFormat::Pdf ? DrawPdf(form, target) : DrawPng(form, target);
-    if (!drawn || !target.commit()) {
+    if (!DrawPdf(form, target) || !target.commit()) {
         target.cancelWriting();
         error = "kan ikke skrive " + out + ": " + target.errorString().toStdString();
         return kExitUnwritable;

@@ -208,12 +208,12 @@ PpvSheetHeader PpvReader::ReadHeader() {
     h.globalRoterY = ReadReal();
     h.globalRoterZ = ReadReal();
     h.lastColumn = ReadInteger16();
-    h.lastRow = ReadInteger16();
+    h.lastRow = ReadInteger32();
     ReadWholeLine();  // "BEGIN TABLE"
     return h;
 }
 
-void PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
+bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
                           const RowSink& rowDone) {
     auto& textfil = program_.textfil;
     for (int row = 0; row <= lastRow; ++row) {
@@ -240,8 +240,18 @@ void PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
         while (Contains(lastLine_, "END ROW")) ReadWholeLine();
         if (textfil.Eof(file_) || Contains(lastLine_, "END TABLE"))
             break;
-        rowDone(row);
+        if (!rowDone(row))
+            return false;
     }
+    return true;
+}
+
+bool PpvReader::AnotherRowFollows() {
+    auto& textfil = program_.textfil;
+    while (!Contains(lastLine_, "BEGIN ROW") && !Contains(lastLine_, "END TABLE") &&
+           !textfil.Eof(file_))
+        ReadWholeLine();
+    return Contains(lastLine_, "BEGIN ROW");
 }
 
 void PpvReader::Finish() {

@@ -24,7 +24,9 @@ struct PpvSheetHeader {
     std::int32_t globalRoter = 0;
     double globalRoterX = 0, globalRoterY = 0, globalRoterZ = 0;
     std::int16_t lastColumn = 0;  // C: cells read per row is C + 1
-    std::int16_t lastRow = 0;     // R: rows read is at most R + 1
+    // R: rows read is at most R + 1. Read whole: a long sheet names more
+    // rows than 16 bits hold, and their low bits would drop its parts.
+    std::int32_t lastRow = 0;
 };
 
 // Reads a sheet (PPV) file line by line with the loader's grammar, through the
@@ -51,10 +53,15 @@ class PpvReader {
     PpvSheetHeader ReadHeader();
 
     using CellSink = std::function<void(int col, int row, const std::string& text)>;
-    using RowSink = std::function<void(int row)>;
+    // Returns false to stop reading rows.
+    using RowSink = std::function<bool(int row)>;
     // Reads rows 0 to lastRow with lastColumn + 1 cells each. cell receives every
-    // cell text read; rowDone is called after each row that did not end the reading.
-    void ReadTable(int lastColumn, int lastRow, const CellSink& cell, const RowSink& rowDone);
+    // cell text read; rowDone is called after each row that did not end the
+    // reading. Returns whether the reading ended by itself (the file or its
+    // table ended, or lastRow was read), not stopped by rowDone.
+    bool ReadTable(int lastColumn, int lastRow, const CellSink& cell, const RowSink& rowDone);
+    // After a reading stopped by rowDone: whether another row follows.
+    bool AnotherRowFollows();
     // Reads one more line and closes the file without reporting.
     void Finish();
     // Closes the file with CloseTextFile (reported).

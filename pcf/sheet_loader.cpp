@@ -79,17 +79,31 @@ int TPreviewForm::LoadSheet() {
     GlobalRoterY = h.globalRoterY;
     GlobalRoterZ = h.globalRoterZ;
 
-    reader.ReadTable(
+    // The table holds the rows the file really has: an announcement of more
+    // costs nothing, and a file of more rows than a sheet may have is refused.
+    const bool whole = reader.ReadTable(
         h.lastColumn, h.lastRow,
         [this](int col, int row, const std::string& text) { bTabell.SetCell(col, row, text); },
         [this](int row) {
             if (bTabell.Cell(1, row) == "rør")
                 program_.sizes.SetIndexFromDiameter(TextToNum(bTabell.Cell(19, row)));
+            return row < SheetTable::kMaxPartRows;
         });
+    const bool tooLong = !whole && reader.AnotherRowFollows();
     reader.Finish();
 
     FirstFailure outcome;
     outcome.Note(reader.ReadError());
+    if (tooLong) {
+        bTabell.Clear();
+        LastLoadError = "Arket " + SheetName() + " har flere enn " +
+                        std::to_string(SheetTable::kMaxPartRows) + " deler og skrives ikke ut";
+        const std::string line = "FEIL: " + LastLoadError;
+        program_.textfil.WriteLog(line);
+        std::cerr << line << std::endl;
+        outcome.Note(kTooManyRows);
+        return outcome.Error();
+    }
     if (!Boying || !program_.bendForm)
         return outcome.Error();
 

@@ -52,6 +52,9 @@ class Printer {
     virtual bool BeginDoc(const std::string& title) = 0;
     // The page canvas; valid between BeginDoc and EndDoc.
     virtual Canvas& PageCanvas() = 0;
+    // Ends the page drawn so far and begins the next page of the same
+    // document, on the same canvas; false when the printer cannot.
+    virtual bool NewPage() = 0;
     // Ends the document and hands it to the print system once it is complete;
     // false when that failed (nothing was handed over).
     virtual bool EndDoc() = 0;

@@ -156,7 +156,16 @@ bool TPreviewForm::Skriv1Click() {
     const std::string where = " på " + printer.CurrentPrinterName();
     if (!printer.BeginDoc(title))
         return FailPrint("Kan ikke starte utskrift av " + title + where);
-    CanvasPrint(printer.PageCanvas());
+    // Every page of the sheet in one document: one print job, one PDF.
+    const int pages = LayOutPages(printer.PageCanvas());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !printer.NewPage()) {
+            printer.EndDoc();
+            return FailPrint("Kan ikke skrive ark " + std::to_string(page + 1) + " av " + title +
+                             where);
+        }
+        CanvasPrintPage(printer.PageCanvas(), page);
+    }
     if (!printer.EndDoc())
         return FailPrint("Utskrift av " + title + " ble avvist" + where);
     return true;

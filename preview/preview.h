@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "preview/sheet_table.h"
+#include "sheet/sheet_layout.h"
 
 class Program;
 class Canvas;
@@ -54,6 +55,8 @@ class TPreviewForm {
     static constexpr int kWrongVersion = 99001;
     // A bending sheet without a usable bender: nothing may be printed of it.
     static constexpr int kNoBender = 99002;
+    // A sheet file that holds more part rows than a sheet may have.
+    static constexpr int kTooManyRows = 99003;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
     void HentVisning();
@@ -68,7 +71,12 @@ class TPreviewForm {
     // The sheet as the operator knows it, for messages: the job's file and
     // the pipe name.
     std::string SheetName() const;
-    // Draws the loaded sheet as one page on the canvas.
+    // Lays the loaded sheet out for the drawing context, measuring texts on
+    // the canvas it will be drawn on; returns the number of pages.
+    int LayOutPages(Canvas& measure);
+    // Draws page `index` (from 0) of the sheet as laid out last.
+    void CanvasPrintPage(Canvas& canvas, int index);
+    // Lays the sheet out and draws its first page on the canvas.
     void CanvasPrint(Canvas& canvas);
     // Prints the loaded sheet on the current printer. Returns true when the
     // page was handed to the print system, false when nothing was printed
@@ -97,5 +105,6 @@ class TPreviewForm {
     // The pipe size index the bender data are taken at.
     int BendingSizeIndex() const;
 
+    SheetLayout layout_;
     Program& program_;
 };

@@ -70,6 +70,10 @@ void SheetPainter::OversizeBox(int upper, int lower) {
 void SheetPainter::TotalDimensionLine() {
     if (Option(kHideBendTotalLine) || !Boying())
         return;
+    if (measuring_) {
+        st.RunningLength = 0;
+        return;
+    }
     const int sx = st.SpoolStartX, sy = st.SpoolStartY;
     const int x = st.CursorX, y = st.CursorY;
 

@@ -10,8 +10,10 @@
 #include "preview/oppsett.h"
 #include "preview/preview.h"
 
-SheetPainter::SheetPainter(Program& program, const TPreviewForm& sheet, Canvas& canvas)
+SheetPainter::SheetPainter(Program& program, const TPreviewForm& sheet, Canvas& canvas,
+                           SketchState& walk)
     : c(canvas),
+      st(walk),
       program_(program),
       sheet_(sheet),
       // A printer too small for one pixel per millimetre still gets a page.

@@ -3,22 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "sheet/sketch_state.h"
+
+struct SheetLayout;
+
 class Canvas;
 class Program;
 class TPreviewForm;
 class TOppsettForm;
-
-// The walking state of the spool sketch on one page.
-struct SketchState {
-    int Row = 0;  // the table row being drawn
-    int CursorX = 30, CursorY = 140;
-    int SpoolStartX = 30, SpoolStartY = 140;
-    bool AtSpoolStart = true;
-    double RunningLength = 0;
-    int DirectionCode = 0;
-    int CoordRow = 0, RangeFirst = 0, RangeLast = 0;
-    int MaterialRow = 1;
-};
 
 // Draws one sheet page: the primitives shared by every element, the page
 // composition with its spool walk, the symbols, annotations, furniture, tables
@@ -27,10 +19,30 @@ struct SketchState {
 // the canvas works in device pixels.
 class SheetPainter {
   public:
-    SheetPainter(Program& program, const TPreviewForm& sheet, Canvas& canvas);
+    // The walk's state belongs to the caller: the layout that plans pages
+    // and the drawing of each page share it.
+    SheetPainter(Program& program, const TPreviewForm& sheet, Canvas& canvas, SketchState& walk);
 
-    // The whole page.
+    // The whole page, as one page holds every sheet that fits it.
     void CanvasPrint();
+    // Page `index` of a sheet laid out on several pages.
+    void PrintPage(const SheetLayout& layout, int index);
+    // The sketch of the current row: its symbol, running length and balloon.
+    void DrawSketchRow();
+    // The page layout places every spool: a closed spool does not wrap.
+    void SetPlacedSpools(bool placed) { placedSpools_ = placed; }
+    // While the layout measures rows: no total dimension line, which would
+    // reach back to where a spool began.
+    void SetMeasuring(bool measuring) { measuring_ = measuring; }
+    // Spools closed so far.
+    int ClosedSpools() const { return closedSpools_; }
+    // The page furniture drawn before the sketch (frame to legends).
+    void DrawFurniture();
+    // "ARK n AV m" in the title block's free cell.
+    void DrawSheetNumber(int n, int m);
+    // The short break symbol across the line at the cursor where a split
+    // spool leaves or comes back, with its text.
+    void DrawBreakMark(const std::string& text, bool comingBack);
 
     // --- geometry and primitives ---
     int pmm(int mm) const { return mm * pixelprmm_; }
@@ -122,7 +134,7 @@ class SheetPainter {
     void DrawReferenceLegend();
     void DrawMetricLegend();
 
-    SketchState st;
+    const SketchState& State() const { return st; }
     Canvas& c;
 
     // Whether the sketch ran off the page (for a warning naming the sheet).
@@ -152,10 +164,14 @@ class SheetPainter {
     // The co-ordinate table's box and dividers from y1 to y2.
     void CoordBox(int y1, int y2);
 
+    SketchState& st;
     Program& program_;
     const TPreviewForm& sheet_;
     int pixelprmm_;
     int pageWidth_;
     int pageHeight_;
     bool ranOffPage_ = false;
+    bool placedSpools_ = false;
+    bool measuring_ = false;
+    int closedSpools_ = 0;
 };

@@ -12,7 +12,7 @@ constexpr int kLastSketchRow = 200;
 
 }  // namespace
 
-void SheetPainter::CanvasPrint() {
+void SheetPainter::DrawFurniture() {
     DrawTitleBlock();
     CoordHeading();
     MaterialHeading();
@@ -21,6 +21,19 @@ void SheetPainter::CanvasPrint() {
     DrawCompass();
     DrawReferenceLegend();
     DrawMetricLegend();
+}
+
+void SheetPainter::DrawSketchRow() {
+    st.DirectionCode = DirectionCodeOf(Cell(6));
+    // Counted before the symbol: an end flange's total includes the flange.
+    st.RunningLength += TextToNum(Cell(2));
+    DrawRowSymbol();
+    if (!Cell(15).empty() || !Cell(16).empty() || !Cell(17).empty() || !Cell(18).empty())
+        ReferenceBalloon();
+}
+
+void SheetPainter::CanvasPrint() {
+    DrawFurniture();
 
     // The list heading has fixed the first free list row; the sketch starts afresh.
     const int materialRow = st.MaterialRow;
@@ -29,12 +42,7 @@ void SheetPainter::CanvasPrint() {
 
     for (st.Row = 1; st.Row <= kLastSketchRow; ++st.Row) {
         CoordGroup(Cell(0));
-        st.DirectionCode = DirectionCodeOf(Cell(6));
-        // Counted before the symbol: an end flange's total includes the flange.
-        st.RunningLength += TextToNum(Cell(2));
-        DrawRowSymbol();
-        if (!Cell(15).empty() || !Cell(16).empty() || !Cell(17).empty() || !Cell(18).empty())
-            ReferenceBalloon();
+        DrawSketchRow();
         MaterialLine(st.Row);
         NoteCursor();
     }
@@ -83,7 +91,8 @@ void SheetPainter::IsoStep() {
 void SheetPainter::CloseSpool() {
     // Only a closed spool is tested: a new one that would start near the right
     // edge or the top goes back to the lower left part of the page.
-    if (pmm(st.CursorX) > W() - pmm(50) || st.CursorY < 40) {
+    ++closedSpools_;
+    if (!placedSpools_ && (pmm(st.CursorX) > W() - pmm(50) || st.CursorY < 40)) {
         st.CursorX = 70;
         st.CursorY = Hmm() - 30;
     }

@@ -2,7 +2,8 @@
 # The "PDF file" printer out of the box: a fresh APPDATA without PRINTSERVER
 # settings serves $APPDATA/Solvanta/spool/ppv/ and writes complete PDFs with
 # ordinary file modes; an export folder too small for the page is a failed
-# print that leaves no file of the job's name; "-print" says whether it printed.
+# print that leaves no file of the job's name; a long pipeline is one PDF of
+# all its pages; "-print" says whether it printed.
 # No print queue exists here: the program sees no scheduler at all.
 # Usage: pdf_file_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -28,6 +29,9 @@ spooler_start
 check "a fresh start creates the default spool folder" wait_until 30 test -d "$SPOOL"
 make_pcf "$JOBS/fresh.pcf" E2E-FRESH-1 E2ESPEC1
 cp "$JOBS/fresh.pcf" "$SPOOL/fresh.pcf"
+# A long real pipeline goes in the same cycle.
+CORPUS=$HERE/../../../shared/pcf-corpus/glbconv__RHBG.pcf
+[[ -f $CORPUS ]] && cp "$CORPUS" "$SPOOL/rhbg.pcf"
 # One interval of 10 s and the settle time of 2 s, with room for a busy machine.
 check "a PCF dropped there becomes a PDF on the \"PDF file\" printer" \
     wait_until 40 test -f "$EXPORT/fresh.pdf"
@@ -36,6 +40,24 @@ check "the PDF has an ordinary file mode (the umask)" \
     eval '[[ $(stat -c %a "$EXPORT/fresh.pdf") == 644 ]]'
 check "the job's cycle ends and the PCF leaves the spool folder" \
     wait_until 20 file_absent "$SPOOL/fresh.pcf"
+
+# --- a long real pipeline ---------------------------------------------------
+if [[ -f $CORPUS ]]; then
+    check "a long pipeline becomes one PDF on the \"PDF file\" printer" \
+        wait_until 40 test -f "$EXPORT/rhbg.pdf"
+    check "the job's cycle ends" wait_until 20 file_absent "$SPOOL/rhbg.pcf"
+    pages=$(pdf_pages "$EXPORT/rhbg.pdf")
+    check "that one PDF holds all its pages" eval '(( pages > 1 ))'
+    check "its first and last page are numbered of all" \
+        eval 'pdftotext -f 1 -l 1 "$EXPORT/rhbg.pdf" - | grep -q -F "ARK 1 AV $pages" &&
+              pdftotext -f $pages -l $pages "$EXPORT/rhbg.pdf" - | grep -q -F "ARK $pages AV $pages"'
+    check "and no other PDF is written for it" \
+        eval '[[ -z $(find "$EXPORT" -name "rhbg-*") ]]'
+else
+    echo "# SKIPPED: no PCF corpus at $CORPUS; the long pipeline is not printed"
+fi
+
+# Both jobs are done.
 check "no temporary file is left in the export folder" \
     eval '[[ -z $(find "$EXPORT" -name ".*") ]]'
 

@@ -41,8 +41,12 @@ if [[ -f $CORPUS ]]; then
     cp "$CORPUS" "$JOBS/rhbg.pcf"
     check "a real PCF job's cycle ends" run_job "$JOBS/rhbg.pcf" rhbg.pcf
     page=$(printed_holding "$QUEUE" /RBB1 | head -n 1)
-    check "a real PCF job arrives as one landscape page with its pipeline reference" \
-        eval 'is_one_page_pdf "$page" && is_landscape_pdf "$page"'
+    # A long pipeline: one job, one document of all its pages, numbered.
+    check "a real PCF job arrives as one document of several landscape pages" \
+        eval '(( $(pdf_pages "$page") > 1 )) && is_landscape_pdf "$page"'
+    check "the long pipeline is one print job" printed_text_once "$QUEUE" /RBB1
+    check "its pages are numbered" \
+        eval 'pdftotext "$page" - | grep -q -F "ARK 2 AV $(pdf_pages "$page")"'
     check "a real PCF is archived unchanged" same_bytes "$ARCHIVE/rhbg.pcf" "$CORPUS"
 else
     echo "# skipped: no PCF corpus at $CORPUS"

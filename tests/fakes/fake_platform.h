@@ -138,6 +138,7 @@ class FakePrinter : public Printer {
         titles.push_back(title);
         copies.push_back(Copies());
         pages.push_back(std::make_unique<RecordingCanvas>());
+        pagesOfDocs.push_back(1);
         inDocument = true;
         return true;
     }
@@ -145,6 +146,21 @@ class FakePrinter : public Printer {
         if (pages.empty())
             pages.push_back(std::make_unique<RecordingCanvas>());
         return *pages.back();
+    }
+    // Pages of each document begun; each page is recorded in `pages`.
+    std::vector<int> pagesOfDocs;
+    bool newPageOk = true;
+    bool NewPage() override {
+        if (!inDocument || !newPageOk)
+            return false;
+        auto next = std::make_unique<RecordingCanvas>();
+        // A page canvas keeps its drawing state from one page to the next.
+        next->font = pages.back()->font;
+        next->pen = pages.back()->pen;
+        next->brush = pages.back()->brush;
+        pages.push_back(std::move(next));
+        ++pagesOfDocs.back();
+        return true;
     }
     bool EndDoc() override {
         inDocument = false;

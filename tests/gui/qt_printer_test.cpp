@@ -106,6 +106,63 @@ TEST(QtPrinterPdfFile, WithoutQueuesThePdfFilePrinterIsCurrentAndKeepsEverySheet
     fs::remove_all(folder);
 }
 
+std::string PdfPageText(const fs::path& path, int page) {
+    QProcess p;
+    const QString n = QString::number(page);
+    p.start("pdftotext", {"-f", n, "-l", n, QString::fromStdString(path.string()), "-"});
+    if (!p.waitForFinished(60000))
+        return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+int PdfPages(const fs::path& path) {
+    QProcess p;
+    p.start("pdfinfo", {QString::fromStdString(path.string())});
+    if (!p.waitForFinished(60000))
+        return -1;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// A sheet of several pages is one document: one file holding every page in
+// turn, with the drawing state carried on to the next page.
+TEST(QtPrinterPdfFile, NewPageGoesOnInTheSameFile) {
+    EnsureQtApp();
+    fs::path folder = TempFolder("pdfpages");
+    QtPrinter printer;
+    printer.SetPdfFolderProvider([&] { return folder.string(); });
+    EXPECT_FALSE(printer.NewPage()) << "no page to go on from outside a document";
+
+    ASSERT_TRUE(printer.BeginDoc("Line7.PCF")) << printer.LastError();
+    const char* texts[] = {"PAGE ONE", "PAGE TWO", "PAGE THREE"};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            ASSERT_TRUE(printer.NewPage()) << i;
+        Canvas& canvas = printer.PageCanvas();
+        if (i == 0)
+            canvas.font.size = 12;
+        canvas.TextOut(500, 500, texts[i]);
+    }
+    ASSERT_TRUE(printer.EndDoc()) << printer.LastError();
+    EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Printed);
+    EXPECT_FALSE(printer.NewPage()) << "nor after its end";
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "Line7.pdf");
+    ASSERT_EQ(PdfPages(files[0]), 3);
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = PdfPageText(files[0], i + 1);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(text.find(texts[j]) != std::string::npos, i == j)
+                << "page " << i + 1 << ": " << texts[j];
+    }
+    fs::remove_all(folder);
+}
+
 TEST(QtPrinterPdfFile, CopiesStillWriteOneFile) {
     EnsureQtApp();
     fs::path folder = TempFolder("pdfcopies");

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QProcess>
 #include <filesystem>
+#include <iostream>
 #include <set>
+#include <sstream>
 
 #include "preview/oppsett.h"
 #include "preview/preview.h"
@@ -78,6 +80,61 @@ TEST_F(SheetExport, PngIsALandscapeA4PageAt150DotsPerInchOnWhite) {
         }
     EXPECT_GT(dark, 1000) << "the sheet is drawn";
     EXPECT_GT(white, samples * 3 / 4) << "on a white page";
+}
+
+// A straight run of 40 pipes: more parts than one page's material list holds.
+std::string LongPipelinePcf() {
+    std::string pcf =
+        "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\r\nUNITS-CO-ORDS MM\r\n"
+        "PIPELINE-REFERENCE LONG-1\r\nPIPING-SPEC A1\r\n";
+    for (int i = 0; i < 40; ++i)
+        pcf += "PIPE\r\n    END-POINT " + std::to_string(500 * i) + " 0 0 50\r\n    END-POINT " +
+               std::to_string(500 * (i + 1)) + " 0 0 50\r\n";
+    return pcf;
+}
+
+// What ExportSheet writes on standard output.
+std::string ExportOutput(TestProgram& t, const std::string& file, const std::string& out,
+                         int& code) {
+    std::ostringstream captured;
+    std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
+    std::string error;
+    code = ExportSheet(t.p(), file, out, error);
+    std::cout.rdbuf(saved);
+    EXPECT_EQ(code, 0) << error;
+    return captured.str();
+}
+
+TEST_F(SheetExport, PngOfAOnePageSheetIsTheNamedFileAndSaysNothing) {
+    int code = -1;
+    EXPECT_EQ(ExportOutput(t, "Line1.PCF", Out("one.png"), code), "");
+    EXPECT_TRUE(std::filesystem::exists(Out("one.png")));
+    EXPECT_FALSE(std::filesystem::exists(Out("one-1.png")));
+}
+
+TEST_F(SheetExport, PngOfASheetOfSeveralPagesIsOneNumberedFilePerPage) {
+    TestProgram::WriteFile(t.work / "Long.pcf", LongPipelinePcf());
+    int code = -1;
+    const std::string said = ExportOutput(t, "Long.pcf", Out("long.png"), code);
+    ASSERT_EQ(code, 0);
+    EXPECT_FALSE(std::filesystem::exists(Out("long.png"))) << "no file of the bare name";
+    int pages = 0;
+    while (std::filesystem::exists(Out("long-" + std::to_string(pages + 1) + ".png"))) ++pages;
+    ASSERT_GT(pages, 1);
+    for (int n = 1; n <= pages; ++n) {
+        QImage img(QString::fromStdString(Out("long-" + std::to_string(n) + ".png")));
+        EXPECT_EQ(img.size(), QSize(1754, 1240)) << "page " << n;
+    }
+    EXPECT_EQ(said, "arket har " + std::to_string(pages) + " sider: " + Out("long-1.png") +
+                        " til " + Out("long-" + std::to_string(pages) + ".png") + "\n");
+
+    // The PDF of the same sheet has as many pages.
+    std::string error;
+    ASSERT_EQ(ExportSheet(t.p(), "Long.pcf", Out("long.pdf"), error), 0) << error;
+    const std::string text = PdfText(Out("long.pdf"));
+    const std::string last = "ARK " + std::to_string(pages) + " AV " + std::to_string(pages);
+    EXPECT_NE(text.find(last), std::string::npos) << last;
+    EXPECT_EQ(text.find("AV " + std::to_string(pages + 1)), std::string::npos);
 }
 
 struct FailureCase {

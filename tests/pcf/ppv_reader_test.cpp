@@ -61,7 +61,10 @@ Loaded ReadAll(TestProgram& t, const std::vector<std::string>& lines) {
             out.cells[{c, r}] = text;
             ++out.cellCalls;
         },
-        [&](int r) { out.rowsDone.push_back(r); });
+        [&](int r) {
+            out.rowsDone.push_back(r);
+            return true;
+        });
     reader.Finish();
     out.readError = reader.ReadError();
     return out;
@@ -156,15 +159,15 @@ TEST(PpvReaderTest, EmptyLine8ShiftsTheHeaderOneLine) {
     EXPECT_EQ(got.readError, PpvReader::kInvalidNumericFormat);
 }
 
-TEST(PpvReaderTest, SixteenBitLinesKeepTheLowBits) {
+TEST(PpvReaderTest, SixteenBitLinesKeepTheLowBitsAndTheRowCountIsReadWhole) {
     TestProgram t;
     auto lines = Header(21, 100);
     lines[7] = "65536";                // Din2605: low bits 0
-    lines[18] = "65537";               // R: low bits 1
+    lines[18] = "65537";               // R: a long sheet's row count is not cut
     lines[12] = "  7   rest of line";  // a token with blanks around it
     Loaded got = ReadAll(t, Concat(lines, {"END TABLE"}));
     EXPECT_EQ(got.header.din2605, 0);
-    EXPECT_EQ(got.header.lastRow, 1);
+    EXPECT_EQ(got.header.lastRow, 65537);
     EXPECT_EQ(got.header.pipeSizeIndex, 7);
     EXPECT_TRUE(t.dialogs.boxes.empty());
 }

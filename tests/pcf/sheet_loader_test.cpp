@@ -404,3 +404,81 @@ TEST_F(SheetLoaderTest, SheetOfAnyFileNameLoads) {
     EXPECT_EQ(preview().ror, "P-1001");
     EXPECT_EQ(preview().bTabell.Cell(1, 2), "bend");
 }
+
+namespace {
+
+// A sheet file of part-building rows: the header announces lastRow, the table
+// holds `parts` part rows (pipes of 60.3 mm) after the heading row.
+std::string LongSheet(int lastRow, int parts) {
+    std::vector<std::string> lines = {"Vimo Preview 1.5",
+                                      "C:/spool/long.pcf",
+                                      "CS-10",
+                                      "PARTS",
+                                      "Prosjekt",
+                                      "SFI",
+                                      "P-LONG",
+                                      "1",
+                                      "1",
+                                      "NO BENDER SELECTED",
+                                      " 3.00000000000000E+0000",
+                                      "10",
+                                      "8",
+                                      "0",
+                                      " 0.00000000000000E+0000",
+                                      " 0.00000000000000E+0000",
+                                      " 0.00000000000000E+0000",
+                                      "21",
+                                      std::to_string(lastRow),
+                                      "BEGIN TABLE"};
+    std::string out;
+    for (const auto& line : lines) out += line + "\r\n";
+    for (int r = 0; r <= parts; ++r) {
+        out += "BEGIN ROW " + std::to_string(r) + "\r\n";
+        out += (r == 0 ? std::string("posnr.") : std::to_string(r)) + "\r\n";
+        out += std::string(r == 0 ? "rørdel" : (r % 2 ? "rør" : "bend")) + "\r\n";
+        out += "     100.0\r\nEND ROW\r\n\r\n";
+    }
+    return Utf8ToCp1252(out + "END TABLE\r\n");
+}
+
+}  // namespace
+
+TEST_F(SheetLoaderTest, EveryRowTheFileHoldsIsLoadedUpToTheLimit) {
+    const struct {
+        const char* what;
+        int lastRow;
+        int parts;
+        int loadedRows;  // last row of the table after the load
+    } cases[] = {
+        {"250 parts announced", 250, 250, 250},
+        {"a row count beyond 16 bits", 70000, 300, 300},
+        {"more announced than held costs only what is held", 30000, 5, 5},
+        {"exactly the limit", SheetTable::kMaxPartRows, SheetTable::kMaxPartRows,
+         SheetTable::kMaxPartRows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadBytes(LongSheet(c.lastRow, c.parts), "long.ppv");
+        EXPECT_EQ(FeilNr(), 0);
+        EXPECT_EQ(preview().LastLoadError, "");
+        const SheetTable& tab = preview().bTabell;
+        EXPECT_EQ(tab.LastRow(), c.loadedRows);
+        EXPECT_EQ(tab.Cell(0, c.parts), std::to_string(c.parts));
+        EXPECT_EQ(tab.Cell(1, c.parts), c.parts % 2 ? "rør" : "bend");
+        EXPECT_EQ(tab.Cell(2, c.parts), "100.0");
+    }
+}
+
+TEST_F(SheetLoaderTest, AFileOfMoreRowsThanASheetMayHoldIsAFailedLoadThatSaysWhy) {
+    bool logged = false;
+    t.p().textfil.LogWatcher = [&](const std::string& line) {
+        logged = logged || line.find("FEIL: Arket huge.ppv") != std::string::npos;
+    };
+    LoadBytes(LongSheet(SheetTable::kMaxPartRows + 1, SheetTable::kMaxPartRows + 1), "huge.ppv");
+    EXPECT_EQ(FeilNr(), TPreviewForm::kTooManyRows);
+    EXPECT_NE(preview().LastLoadError.find("flere enn 20000 deler"), std::string::npos)
+        << preview().LastLoadError;
+    EXPECT_NE(preview().LastLoadError.find("huge.ppv"), std::string::npos);
+    EXPECT_EQ(preview().bTabell.StoredCells(), 0u) << "nothing of a refused sheet is kept";
+    EXPECT_TRUE(logged);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tests/sheet/sheet_page_fixture.h"
@@ -178,18 +179,14 @@ TEST(CoordTable, HiddenWithPositions) {
 }
 
 // 28 lines fit between the heading at H' - 60 = 149 mm and the top edge; a
-// longer list is drawn on all the same, and the log says so.
-TEST(MaterialList, AListLongerThanThePageIsLoggedWithWhatFits) {
+// longer list goes on over as many pages as it needs, each part on exactly
+// one page's list, and the log has no warning to give.
+TEST(MaterialList, AListLongerThanThePageGoesOnOnTheNextPages) {
     const struct {
         int parts;
         bool hidden;
-        const char* warning;  // nullptr: none
-    } cases[] = {
-        {28, false, nullptr},
-        {29, false, "ADVARSEL: materiallisten for temp.ppv (SW-1002) har 29 linjer; 28 får plass"},
-        {60, false, "ADVARSEL: materiallisten for temp.ppv (SW-1002) har 60 linjer; 28 får plass"},
-        {60, true, nullptr},
-    };
+        int pages;
+    } cases[] = {{28, false, 1}, {29, false, 2}, {60, false, 3}, {60, true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parts << (c.hidden ? " hidden" : ""));
         SheetPage page;
@@ -198,12 +195,27 @@ TEST(MaterialList, AListLongerThanThePageIsLoggedWithWhatFits) {
         page.sheet.ror = "SW-1002";
         // A kind that draws no symbol keeps the sketch on the page.
         for (int r = 1; r <= c.parts; ++r) page.SetRow(r, {{0, std::to_string(r)}, {1, "Bend"}});
-        page.sheet.CanvasPrint(page.canvas);
-        EXPECT_EQ(page.LogHas("ADVARSEL: materiallisten"), c.warning != nullptr);
-        if (c.warning) {
-            EXPECT_TRUE(page.LogHas(c.warning));
+        ASSERT_EQ(page.sheet.LayOutPages(page.canvas), c.pages);
+        std::map<std::string, int> listed;
+        std::size_t boxes = 0;
+        for (int n = 0; n < c.pages; ++n) {
+            page.canvas.calls.clear();
+            page.sheet.CanvasPrintPage(page.canvas, n);
+            boxes += ListBoxes(page).size();
+            for (const auto& call : page.canvas.Texts())
+                if (call.font.size == 5 && call.args[0] == Mm(kWmm - 99) && call.text != "Pos.no")
+                    ++listed[call.text];
+            if (c.pages > 1) {
+                EXPECT_NE(page.canvas.FindText("ARK " + std::to_string(n + 1) + " AV " +
+                                               std::to_string(c.pages)),
+                          nullptr);
+            }
         }
-        EXPECT_EQ(ListBoxes(page).size(), c.hidden ? 0u : static_cast<std::size_t>(c.parts + 1));
-        EXPECT_FALSE(page.LogHas("Skissen"));
+        EXPECT_EQ(boxes, c.hidden ? 0u : static_cast<std::size_t>(c.parts + c.pages));
+        if (!c.hidden) {
+            EXPECT_EQ(listed.size(), static_cast<std::size_t>(c.parts));
+            for (const auto& [number, times] : listed) EXPECT_EQ(times, 1) << number;
+        }
+        EXPECT_FALSE(page.LogHas("ADVARSEL"));
     }
 }

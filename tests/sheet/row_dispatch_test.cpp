@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -31,9 +33,9 @@ TEST(RowDispatch, EachKindDrawsItsSymbolAndMovesTheCursorByIt) {
         SheetPage page;
         page.SetRow(1, {{1, c.kind}, {2, "10"}, {6, c.cell6}});
         SheetPainter& p = page.Draw();
-        EXPECT_EQ(p.st.CursorX, c.x) << '"' << c.kind << '"';
-        EXPECT_EQ(p.st.CursorY, c.y) << '"' << c.kind << '"';
-        EXPECT_DOUBLE_EQ(p.st.RunningLength, 10) << '"' << c.kind << '"';
+        EXPECT_EQ(p.State().CursorX, c.x) << '"' << c.kind << '"';
+        EXPECT_EQ(p.State().CursorY, c.y) << '"' << c.kind << '"';
+        EXPECT_DOUBLE_EQ(p.State().RunningLength, 10) << '"' << c.kind << '"';
     }
 }
 
@@ -85,11 +87,11 @@ TEST(RowDispatch, FlangesOpenAndCloseSpools) {
     SheetPainter& p = page.Draw();
     // Start flange to (40, 135), pipe to (60, 125), end flange to (70, 120) and one
     // empty step: the second spool starts at (80, 115) and closes at (130, 90).
-    EXPECT_EQ(p.st.CursorX, 130);
-    EXPECT_EQ(p.st.CursorY, 90);
-    EXPECT_EQ(p.st.SpoolStartX, 130);
-    EXPECT_EQ(p.st.SpoolStartY, 90);
-    EXPECT_TRUE(p.st.AtSpoolStart);
+    EXPECT_EQ(p.State().CursorX, 130);
+    EXPECT_EQ(p.State().CursorY, 90);
+    EXPECT_EQ(p.State().SpoolStartX, 130);
+    EXPECT_EQ(p.State().SpoolStartY, 90);
+    EXPECT_TRUE(p.State().AtSpoolStart);
     // Each start flange, and only those, draws its oversize box 10 mm right and 15 mm below.
     int boxes = 0;
     for (const auto& r : page.canvas.Calls("Rectangle"))
@@ -106,10 +108,10 @@ TEST(RowDispatch, SpoolClosedHighOnThePageStartsTheNextLowerLeft) {
     kinds.push_back("flens");  // opens the next spool at (70, H' - 30)
     SetKinds(page, kinds);
     SheetPainter& p = page.Draw();
-    EXPECT_EQ(p.st.SpoolStartX, 70);
-    EXPECT_EQ(p.st.SpoolStartY, kHmm - 30);
-    EXPECT_EQ(p.st.CursorX, 80);
-    EXPECT_EQ(p.st.CursorY, kHmm - 35);
+    EXPECT_EQ(p.State().SpoolStartX, 70);
+    EXPECT_EQ(p.State().SpoolStartY, kHmm - 30);
+    EXPECT_EQ(p.State().CursorX, 80);
+    EXPECT_EQ(p.State().CursorY, kHmm - 35);
 }
 
 TEST(RowDispatch, OpenSpoolGetsItsTotalLineAtTheEndOfTheBendingView) {
@@ -150,7 +152,7 @@ TEST(RowDispatch, TwoIdenticalSpoolsGetEqualTotalsWithBothFlanges) {
         EXPECT_EQ(page.CountText(" 410.0"), 2);
         EXPECT_EQ(page.CountText(" 355.0"), 0);
         EXPECT_EQ(page.CountText(" 465.0"), 0);
-        EXPECT_DOUBLE_EQ(p.st.RunningLength, 0) << "nothing carries past the last spool";
+        EXPECT_DOUBLE_EQ(p.State().RunningLength, 0) << "nothing carries past the last spool";
     }
 }
 
@@ -191,18 +193,36 @@ TEST(RowDispatch, ReferenceBalloonFollowsTheRowsSymbol) {
     EXPECT_LT(lastPipeStep, balloon);
 }
 
-TEST(RowDispatch, SketchOffThePageIsLoggedWithTheSheetsName) {
+TEST(RowDispatch, ASketchTooLongForThePageGoesOnOverPagesAndStaysOnThem) {
     const struct {
         int pipes;
-        bool warned;
-    } cases[] = {{5, false}, {40, true}};
+        int pages;
+    } cases[] = {{5, 1}, {40, 3}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipes);
         SheetPage page;
         page.sheet.SheetFileName = "temp.ppv";
         page.sheet.ror = "SW-1002";
         SetKinds(page, std::vector<std::string>(c.pipes, "rør"));
-        page.sheet.CanvasPrint(page.canvas);
-        EXPECT_EQ(page.LogHas("ADVARSEL:"), c.warned) << c.pipes;
-        EXPECT_EQ(page.LogHas("temp.ppv (SW-1002)"), c.warned) << c.pipes;
+        ASSERT_EQ(page.sheet.LayOutPages(page.canvas), c.pages);
+        int pipeStrokes = 0;
+        for (int n = 0; n < c.pages; ++n) {
+            page.canvas.calls.clear();
+            page.sheet.CanvasPrintPage(page.canvas, n);
+            for (const auto& call : page.canvas.calls) {
+                for (std::size_t i = 0; i < call.args.size(); i += 2) {
+                    EXPECT_GE(call.args[i], 0);
+                    EXPECT_LE(call.args[i], kPageW);
+                }
+                // A thick stroke along the rising line.
+                if (call.op == "Polyline" && call.args.size() == 4 && call.pen.width >= 8) {
+                    const int dx = call.args[2] - call.args[0], dy = call.args[3] - call.args[1];
+                    if (dy < 0 && std::abs(dx + 2 * dy) <= 2)
+                        ++pipeStrokes;
+                }
+            }
+        }
+        EXPECT_EQ(pipeStrokes, 2 * c.pipes) << "every pipe is drawn once";
+        EXPECT_FALSE(page.LogHas("ADVARSEL:"));
     }
 }

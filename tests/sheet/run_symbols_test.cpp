@@ -180,16 +180,13 @@ TEST(RunSymbols, LengthTextsAndWhereTheyStandByTable) {
         {"tee", [](SheetPainter& p) { p.DrawTee(0); }, 2, "150.0", "150", 0, 1},
         {"saddle", [](SheetPainter& p) { p.DrawSaddle(); }, 2, "60.0", "60", -10, 6},
         {"start flange", [](SheetPainter& p) { p.DrawStartFlange(); }, 2, "120.0", "120.0", -1, -5},
-        {"end flange",
-         [](SheetPainter& p) {
-             p.st.AtSpoolStart = false;
-             p.DrawEndFlange();
-         },
-         2, "120.0", "120.0", -1, -5},
+        {"end flange", [](SheetPainter& p) { p.DrawEndFlange(); }, 2, "120.0", "120.0", -1, -5},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
         SketchBench b;
+        // The end flange closes a spool that has begun.
+        b.St().AtSpoolStart = std::string(tc.name) != "end flange";
         b.SetCell(tc.column, tc.cell);
         tc.draw(b.P());
         const auto* text = b.canvas.FindText(tc.shown);

@@ -23,6 +23,7 @@ struct SheetPage {
     TestProgram t;
     TPreviewForm sheet{t.p()};
     RecordingCanvas canvas;
+    SketchState walk;
 
     SheetPage() {
         t.p().oppsett = std::make_unique<TOppsettForm>(t.p());
@@ -39,13 +40,13 @@ struct SheetPage {
     }
     // Draws the whole page with a painter that is kept for inspection.
     SheetPainter& Draw() {
-        painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas);
+        painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas, walk);
         painter->CanvasPrint();
         return *painter;
     }
     SheetPainter& Painter() {
         if (!painter)
-            painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas);
+            painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas, walk);
         return *painter;
     }
     int CountText(const std::string& text) const {

@@ -18,8 +18,8 @@ TEST(SheetWalk, IsoStepClimbsFiveForTen) {
     SheetPainter& p = page.Painter();
     p.IsoStep();
     p.IsoStep();
-    EXPECT_EQ(p.st.CursorX, 50);
-    EXPECT_EQ(p.st.CursorY, 130);
+    EXPECT_EQ(p.State().CursorX, 50);
+    EXPECT_EQ(p.State().CursorY, 130);
 }
 
 TEST(SheetWalk, ClosingASpoolWrapsNearTheRightEdgeOrTheTop) {
@@ -33,15 +33,15 @@ TEST(SheetWalk, ClosingASpoolWrapsNearTheRightEdgeOrTheTop) {
     for (const auto& c : cases) {
         SheetPage page;
         SheetPainter& p = page.Painter();
-        p.st.CursorX = c.x;
-        p.st.CursorY = c.y;
-        p.st.AtSpoolStart = false;
+        page.walk.CursorX = c.x;
+        page.walk.CursorY = c.y;
+        page.walk.AtSpoolStart = false;
         p.CloseSpool();
-        EXPECT_EQ(p.st.CursorX, c.nextX) << c.x << "," << c.y;
-        EXPECT_EQ(p.st.CursorY, c.nextY) << c.x << "," << c.y;
-        EXPECT_EQ(p.st.SpoolStartX, c.nextX);
-        EXPECT_EQ(p.st.SpoolStartY, c.nextY);
-        EXPECT_TRUE(p.st.AtSpoolStart);
+        EXPECT_EQ(p.State().CursorX, c.nextX) << c.x << "," << c.y;
+        EXPECT_EQ(p.State().CursorY, c.nextY) << c.x << "," << c.y;
+        EXPECT_EQ(p.State().SpoolStartX, c.nextX);
+        EXPECT_EQ(p.State().SpoolStartY, c.nextY);
+        EXPECT_TRUE(p.State().AtSpoolStart);
     }
 }
 
@@ -59,10 +59,10 @@ TEST(SheetWalk, EmptyTableDrawsTheFixedPageAndNoSketch) {
         EXPECT_EQ(page.CountText(text), 1) << text;
     // No material line and no co-ordinate row: "Number" stands only in the heading.
     EXPECT_EQ(page.CountText("1"), 0);
-    EXPECT_EQ(p.st.CursorX, 30);
-    EXPECT_EQ(p.st.CursorY, 140);
-    EXPECT_EQ(p.st.SpoolStartX, p.st.CursorX);
-    EXPECT_EQ(p.st.RunningLength, 0);
+    EXPECT_EQ(p.State().CursorX, 30);
+    EXPECT_EQ(p.State().CursorY, 140);
+    EXPECT_EQ(p.State().SpoolStartX, p.State().CursorX);
+    EXPECT_EQ(p.State().RunningLength, 0);
     EXPECT_FALSE(p.RanOffPage());
     EXPECT_EQ(page.canvas.font.color, kBlack);
 }
@@ -77,7 +77,7 @@ TEST(SheetWalk, RunningLengthCountsEveryRowUpToRowTwoHundred) {
     page.SetRow(200, {{1, "Rør"}, {2, "7"}});
     page.SetRow(201, {{1, "Rør"}, {2, "1000"}});
     SheetPainter& p = page.Draw();
-    EXPECT_DOUBLE_EQ(p.st.RunningLength, 119.75);
+    EXPECT_DOUBLE_EQ(p.State().RunningLength, 119.75);
     // Every row with a kind, and only those, gets a material line; row 201 is not read.
     EXPECT_EQ(page.CountText("1"), 4);
     for (const char* kind : {"Bend", "BEND", "kran", "Rør"}) EXPECT_EQ(page.CountText(kind), 1);

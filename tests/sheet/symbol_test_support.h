@@ -23,12 +23,13 @@ class SketchBench {
         sheet.PageHeight = 210 * kPx;
         sheet.Boying = boying;
         t.p().oppsett = std::make_unique<TOppsettForm>(t.p());
-        painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas);
-        painter->st.Row = 1;
+        painter = std::make_unique<SheetPainter>(t.p(), sheet, canvas, walk);
+        walk.Row = 1;
     }
 
     SheetPainter& P() { return *painter; }
-    SketchState& St() { return painter->st; }
+    SketchState walk;
+    SketchState& St() { return walk; }
     void SetCell(int col, const std::string& text) { sheet.bTabell.SetCell(col, 1, text); }
     void SetOption(int index, bool on) { t.p().oppsett->Option[index] = on; }
     void MoveTo(int x, int y) {

@@ -1,0 +1,75 @@
+#include <string>
+
+#include "platform/canvas.h"
+#include "preview/oppsett.h"
+#include "sheet/scaled_canvas.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_painter.h"
+
+// A sheet that does not fit on one page: each page is a whole sheet page with
+// a consecutive run of the parts, its own material list and co-ordinate
+// table, and its spools placed and, when need be, scaled into the free area.
+
+void SheetPainter::DrawSheetNumber(int n, int m) {
+    RegularStyle();
+    c.font.name = "Arial";
+    TextSize(6);
+    c.TextOut(FromRight(79), FromBottom(8),
+              "ARK " + std::to_string(n) + " AV " + std::to_string(m));
+}
+
+void SheetPainter::DrawBreakMark(const std::string& text, bool comingBack) {
+    const int x = st.CursorX, y = st.CursorY;
+    LineWidth(1);
+    c.pen.dashed = false;
+    // A short zigzag across the line.
+    PolylineMm({{x - 1, y - 4}, {x + 1, y - 2}, {x - 1, y}, {x + 1, y + 2}, {x - 1, y + 4}});
+    RegularStyle();
+    c.brush = kWhite;
+    LevelTextMm(comingBack ? x - 2 : x + 2, y + 5, text);
+}
+
+void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
+    const SheetPagePlan& page = layout.pages[index];
+    const int count = layout.PageCount();
+    DrawFurniture();
+    DrawSheetNumber(index + 1, count);
+
+    // The tables hold this page's rows.
+    const int materialRow = st.MaterialRow;
+    st = SketchState{};
+    st.MaterialRow = materialRow;
+    for (st.Row = page.firstRow; st.Row <= page.lastRow; ++st.Row) {
+        CoordGroup(Cell(0));
+        MaterialLine(st.Row);
+    }
+    CoordLabel();
+
+    // The sketch, drawn at its scale into the free area.
+    ScaledCanvas scaled(c, page.scale, page.offsetX, page.offsetY);
+    SketchState walk;
+    SheetPainter sketch(program_, sheet_, scaled, walk);
+    sketch.SetPlacedSpools(true);
+    for (const SketchPiece& piece : page.pieces) {
+        walk.CursorX = walk.SpoolStartX = piece.x;
+        walk.CursorY = walk.SpoolStartY = piece.y;
+        walk.AtSpoolStart = !piece.fromEarlierPage;
+        walk.RunningLength = piece.runningLength;
+        if (piece.fromEarlierPage)
+            sketch.DrawBreakMark("FRA ARK " + std::to_string(index), true);
+        for (walk.Row = piece.firstRow; walk.Row <= piece.lastRow; ++walk.Row)
+            sketch.DrawSketchRow();
+        if (piece.onLaterPage) {
+            sketch.DrawBreakMark("FORTS. ARK " + std::to_string(index + 2), false);
+        } else if (walk.SpoolStartX != walk.CursorX) {
+            // A spool left open by the sheet's last row.
+            sketch.TotalDimensionLine();
+        }
+    }
+    scaled.PassStateOn();
+
+    DrawViewWord();
+    DrawNotice();
+    if (Option(kLogoVis))
+        DrawLogo();
+}

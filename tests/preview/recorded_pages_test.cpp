@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/preview/load_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pages of the collection's and the examples' sheets that fit on one
+// page, drawn before the drawing learnt to lay out longer sheets, are kept as
+// recordings in tests/fixtures/pages: such a sheet must still draw exactly the
+// same calls in the same order. VIMO_RECORD_PAGES=1 writes the recordings anew.
+
+std::string Hex(Rgb c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+}
+
+// One line per call; the drawing state is written only where it changes.
+std::string Serialize(const RecordingCanvas& page) {
+    std::ostringstream out;
+    const RecordingCanvas::Call* last = nullptr;
+    for (const auto& call : page.calls) {
+        if (!last || !(call.font == last->font))
+            out << "F " << call.font.name << ' ' << call.font.size << ' ' << call.font.bold << ' '
+                << call.font.italic << ' ' << Hex(call.font.color) << ' ' << call.font.escapement
+                << '\n';
+        if (!last || !(call.pen == last->pen))
+            out << "P " << call.pen.width << ' ' << call.pen.dashed << ' ' << Hex(call.pen.color)
+                << '\n';
+        if (!last || !(call.brush == last->brush))
+            out << "B " << Hex(call.brush) << '\n';
+        out << call.op;
+        for (int a : call.args) out << ' ' << a;
+        if (call.op == "TextOut")
+            out << " |" << call.text;
+        out << '\n';
+        last = &call;
+    }
+    return out.str();
+}
+
+std::vector<fs::path> Sheets() {
+    std::vector<fs::path> out;
+    for (const fs::path dir : {fs::path(VIMO_CORPUS_DIR), fs::path(VIMO_SOURCE_DIR) / "examples"}) {
+        if (!fs::is_directory(dir))
+            continue;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".pcf")
+                out.push_back(entry.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Printed {
+    std::string calls;
+    int pages = 0;
+    bool warned = false;  // the log says that something did not fit
+};
+
+Printed PrintAlone(const fs::path& pcf) {
+    TestProgram t;
+    MakeLoadWindows(t);
+    t.p().textfil.LogActive = true;
+    TPreviewForm& form = *t.p().preview;
+    const std::string sheet = (t.work / "temp.ppv").string();
+    t.p().textfil.FeilNr = 0;
+    t.p().pcf.ConvertPcf(pcf.string(), sheet);
+    EXPECT_EQ(t.p().textfil.FeilNr, 0) << pcf;
+    form.SheetFileName = sheet;
+    form.UnattendedPrint = true;
+    form.HentVisning();
+    EXPECT_EQ(t.p().textfil.FeilNr, 0) << pcf;
+    EXPECT_TRUE(form.Skriv1Click()) << pcf;
+    Printed printed;
+    printed.pages = static_cast<int>(t.printer.pages.size());
+    if (!t.printer.pages.empty())
+        printed.calls = Serialize(*t.printer.pages.back());
+    for (const auto& line : t.p().textfil.LogList)
+        if (line.find("ADVARSEL") != std::string::npos)
+            printed.warned = true;
+    return printed;
+}
+
+fs::path RecordingOf(const fs::path& pcf) {
+    return fs::path(VIMO_FIXTURES_DIR) / "pages" / (pcf.stem().string() + ".calls");
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RecordedPages, OnePageSheetsThatFitDrawExactlyTheRecordedCalls) {
+    const bool record = std::getenv("VIMO_RECORD_PAGES") != nullptr;
+    int compared = 0;
+    for (const fs::path& pcf : Sheets()) {
+        const fs::path recording = RecordingOf(pcf);
+        if (record) {
+            Printed printed = PrintAlone(pcf);
+            if (!printed.warned && printed.pages == 1) {
+                std::ofstream(recording, std::ios::binary) << printed.calls;
+                ++compared;
+            }
+            continue;
+        }
+        if (!fs::exists(recording))
+            continue;
+        Printed printed = PrintAlone(pcf);
+        EXPECT_EQ(printed.pages, 1) << pcf;
+        const std::string expected = ReadAll(recording);
+        EXPECT_TRUE(printed.calls == expected)
+            << pcf.filename() << " draws other calls than recorded in " << recording;
+        ++compared;
+    }
+    // The examples are part of the source tree: their recordings are always compared.
+    EXPECT_GE(compared, 3);
+}
+
+}  // namespace
