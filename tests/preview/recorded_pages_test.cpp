@@ -68,6 +68,21 @@ struct Printed {
     bool warned = false;  // the log says that something did not fit
 };
 
+// The sheet names its PCF by its path (line 2), which depends on where the
+// source tree stands; the recordings name it the same from every checkout.
+void NameTheSourceAlike(const std::string& sheet, const fs::path& pcf) {
+    std::ifstream in(sheet, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    in.close();
+    std::string text = content.str();
+    const auto first = text.find("\r\n");
+    const auto second = first == std::string::npos ? first : text.find("\r\n", first + 2);
+    ASSERT_NE(second, std::string::npos) << sheet;
+    text.replace(first + 2, second - first - 2, "/pcf/" + pcf.filename().string());
+    std::ofstream(sheet, std::ios::binary | std::ios::trunc) << text;
+}
+
 Printed PrintAlone(const fs::path& pcf) {
     TestProgram t;
     MakeLoadWindows(t);
@@ -77,6 +92,7 @@ Printed PrintAlone(const fs::path& pcf) {
     t.p().textfil.FeilNr = 0;
     t.p().pcf.ConvertPcf(pcf.string(), sheet);
     EXPECT_EQ(t.p().textfil.FeilNr, 0) << pcf;
+    NameTheSourceAlike(sheet, pcf);
     form.SheetFileName = sheet;
     form.UnattendedPrint = true;
     form.HentVisning();
