@@ -49,8 +49,10 @@ const char* const kUsage =
 constexpr int kExitNotPrinted = 1;
 
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t stopRequested = 0;
 
 void OnSignal(int) {
+    stopRequested = 1;
     char byte = 1;
     ssize_t ignored = ::write(signalPipe[1], &byte, 1);
     (void)ignored;
@@ -124,7 +126,37 @@ int main(int argc, char** argv) {
     MeldingWindow messages;
     program.melding.view = &messages;
 
+    // A stop request (service manager, Ctrl+C) is taken from the start on, so
+    // that it also ends a start that met a problem. It closes the spooler
+    // window as its close box would, through the event loop, so a running
+    // cycle ends first; a box open at that moment is closed, and from then on
+    // boxes are lines of the log: nobody is waited for once a stop was asked.
+    SpoolerWindow* spoolerWindow = nullptr;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGINT, &sa, nullptr);
+    }
+    desktopDialogs.quietReport = unattendedDialogs.report;
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        char byte;
+        ssize_t ignored = ::read(signalPipe[0], &byte, 1);
+        (void)ignored;
+        desktopDialogs.quiet = true;
+        while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        if (spoolerWindow)
+            spoolerWindow->close();
+    });
+
     int code = program.Start(args);
+    if (code == 0 && stopRequested) {
+        program.End();
+        return 0;
+    }
     if (code == 0) {
         if (exportMode)
             program.args.clear();  // the export converts the file itself
@@ -159,24 +191,14 @@ int main(int argc, char** argv) {
     SpoolerWindow window(program);
     desktopDialogs.parent = &window;
     program.melding.ApplicationHandle = static_cast<long long>(window.winId());
-
-    // A stop request (service manager, Ctrl+C) closes the window as its close
-    // box would; it is handled by the event loop, so a running cycle ends first.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        struct sigaction sa {};
-        sa.sa_handler = OnSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &sa, nullptr);
-        ::sigaction(SIGINT, &sa, nullptr);
+    spoolerWindow = &window;
+    // A print job that is still being printed when a stop is asked is left to
+    // the print system; the stop does not wait for it.
+    program.form2->StopRequested = [] { return stopRequested != 0; };
+    if (stopRequested) {
+        program.End();
+        return 0;
     }
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        ssize_t ignored = ::read(signalPipe[0], &byte, 1);
-        (void)ignored;
-        window.close();
-    });
     // Closing the spooler window ends the program, whatever other window is open.
     app.setQuitOnLastWindowClosed(false);
     QuitOnClose quitOnClose;
@@ -184,6 +206,7 @@ int main(int argc, char** argv) {
 
     window.show();
     int rc = app.exec();
+    spoolerWindow = nullptr;
     program.End();
     return rc;
 }

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/shown_text.h"
 
 TMeldingForm::TMeldingForm(Program& program) : program_(program) {}
 
@@ -27,7 +28,7 @@ std::string TMeldingForm::Prefix(int kind) {
 
 void TMeldingForm::Melding(int kind, const std::string& text) {
     Visible = true;
-    std::string line = Prefix(kind) + text;
+    std::string line = Prefix(kind) + ShownText(text);
     MeldingListe.push_back(line);
     if (view)
         view->ShowLines(MeldingListe);

@@ -1,6 +1,8 @@
 #include "env/textfil.h"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
 #include "platform/file_replace.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -70,10 +73,33 @@ void TextFileLayer::LogBox(const std::string& line) {
         return;
     }
     if (LogActive)
-        LogList.push_back(clock_.DateTimeText() + " " + line);
+        LogList.push_back(clock_.DateTimeText() + " " + ShownText(line));
 }
 
-static int OpenWith(TextFile& file, const std::string& path, const char* mode, bool mustExist) {
+// Opens for reading without following a link at the path's end, and only a
+// regular file: a FIFO or a device would block or never end.
+static int OpenPlainFile(TextFile& file, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno ? errno : EIO;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return EINVAL;
+    }
+    // Reads of a regular file never wait; the flag only kept the opening from it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.handle = ::fdopen(fd, "rb");
+    if (!file.handle) {
+        const int error = errno ? errno : EIO;
+        ::close(fd);
+        return error;
+    }
+    return 0;
+}
+
+static int OpenWith(TextFile& file, const std::string& path, const char* mode, bool mustExist,
+                    bool followLinks = true) {
     if (file.handle) {
         std::fclose(file.handle);
         file.handle = nullptr;
@@ -90,6 +116,8 @@ static int OpenWith(TextFile& file, const std::string& path, const char* mode, b
         return errno ? errno : ENOENT;
     if (file.writing && !MayOpenForWriting(path))
         return EACCES;
+    if (!followLinks)
+        return OpenPlainFile(file, path);
     errno = 0;
     file.handle = std::fopen(path.c_str(), mode);
     if (!file.handle)
@@ -97,11 +125,13 @@ static int OpenWith(TextFile& file, const std::string& path, const char* mode, b
     return 0;
 }
 
-int TextFileLayer::OpenForReading(TextFile& file, const std::string& path) {
-    FeilNr = OpenWith(file, path, "rb", false);
+int TextFileLayer::OpenForReading(TextFile& file, const std::string& path, bool followLinks,
+                                  const std::string& shownPath) {
+    FeilNr = OpenWith(file, path, "rb", false, followLinks);
     if (FeilNr != 0) {
         Fail(FeilNr);
-        ErrorBox("Feil under åpning av " + path + "  (FEILNR.: " + std::to_string(FeilNr) + ")");
+        ErrorBox("Feil under åpning av " + (shownPath.empty() ? path : shownPath) +
+                 "  (FEILNR.: " + std::to_string(FeilNr) + ")");
     }
     return FeilNr;
 }
@@ -117,6 +147,61 @@ int TextFileLayer::OpenForAppend(TextFile& file, const std::string& path) {
 
 int TextFileLayer::OpenForRewrite(TextFile& file, const std::string& path) {
     FeilNr = OpenWith(file, path, "wb", false);
+    if (FeilNr != 0) {
+        Fail(FeilNr);
+        ErrorBox("Feil under oppretting av ny fil: " + path + "  (" + std::to_string(FeilNr) + ")");
+    }
+    return FeilNr;
+}
+
+// Removes what stands at the path and creates a new file there with
+// O_EXCL | O_NOFOLLOW: a link planted at the name between the two steps makes
+// the creation fail instead of being written through.
+static int OpenNew(TextFile& file, const std::string& path) {
+    if (file.handle) {
+        std::fclose(file.handle);
+        file.handle = nullptr;
+    }
+    file.path = path;
+    file.pendingError = 0;
+    file.writeError = 0;
+    file.writing = true;
+    if (path.empty())
+        return ENOENT;
+    struct stat standing {};
+    if (::lstat(path.c_str(), &standing) == 0) {
+        if (S_ISDIR(standing.st_mode))
+            return EISDIR;
+        // Only a file or a link is made way for: a device, a pipe or a
+        // socket at the name is nothing a sheet may replace.
+        if (!S_ISREG(standing.st_mode) && !S_ISLNK(standing.st_mode))
+            return EEXIST;
+        // A link is no file of ours, whatever its target's mode.
+        if (!S_ISLNK(standing.st_mode) && !MayOpenForWriting(path))
+            return EACCES;
+        if (!HasWriteBit(ParentFolder(path)))
+            return EACCES;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return errno;
+    } else if (errno != ENOENT) {
+        return errno;
+    } else if (!MayOpenForWriting(path)) {
+        return EACCES;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno ? errno : EIO;
+    file.handle = ::fdopen(fd, "wb");
+    if (!file.handle) {
+        const int error = errno ? errno : EIO;
+        ::close(fd);
+        return error;
+    }
+    return 0;
+}
+
+int TextFileLayer::OpenForNewFile(TextFile& file, const std::string& path) {
+    FeilNr = OpenNew(file, path);
     if (FeilNr != 0) {
         Fail(FeilNr);
         ErrorBox("Feil under oppretting av ny fil: " + path + "  (" + std::to_string(FeilNr) + ")");
@@ -247,7 +332,7 @@ int TextFileLayer::WriteLog(const std::string& text) {
         LogWatcher(text);
     if (!LogActive)
         return -1;
-    LogList.push_back(clock_.DateTimeText() + " " + text);
+    LogList.push_back(clock_.DateTimeText() + " " + ShownText(text));
     if (StartsWith(text, "ERROR:") || StartsWith(text, "FEIL:"))
         ++ErrorCount;
     else if (StartsWith(text, "WARNING:") || StartsWith(text, "ADVARSEL:"))

@@ -51,9 +51,19 @@ class TextFileLayer {
 
     // The opening for writing refuses (13) a file without a write bit, and a new
     // file in a folder without one, also for the superuser.
-    int OpenForReading(TextFile& file, const std::string& path);
+    // With followLinks false the file must be a regular file reached without
+    // a symbolic link (a job file of a folder that others write). `shownPath`
+    // names the file in the box of a failure when it is known by another name
+    // (a job under its claim).
+    int OpenForReading(TextFile& file, const std::string& path, bool followLinks = true,
+                       const std::string& shownPath = {});
     int OpenForAppend(TextFile& file, const std::string& path);
     int OpenForRewrite(TextFile& file, const std::string& path);
+    // Creates the file anew, for a folder that others write too: whatever
+    // stands at the name (a file, a link) is removed first, and the new file
+    // is created exclusively, never through a link. Refused (13) as
+    // OpenForRewrite is; its failure shows the same box.
+    int OpenForNewFile(TextFile& file, const std::string& path);
     // A failure of the closing itself shows its box and counts. The closing of
     // a file whose write failed passes that failure on in FeilNr, once
     // reported and counted by the write.

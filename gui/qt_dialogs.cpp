@@ -55,6 +55,10 @@ bool ChoosePrinter(QWidget* parent, Printer& printer, const QString& title, bool
 }  // namespace
 
 void QtDialogs::ShowMessageBox(const std::string& title, const std::string& text) {
+    if (quiet && quietReport) {
+        quietReport(title + ": " + text);
+        return;
+    }
     QMessageBox::warning(parent, QString::fromStdString(title), QString::fromStdString(text),
                          QMessageBox::Ok);
 }

@@ -8,6 +8,9 @@ class QtDialogs : public Dialogs {
   public:
     // Parent of the dialogs (the main window once it exists).
     QWidget* parent = nullptr;
+    // Once a stop was asked nobody is waited for: a box is this line instead.
+    bool quiet = false;
+    std::function<void(const std::string&)> quietReport;
 
     void ShowMessageBox(const std::string& title, const std::string& text) override;
     std::optional<std::string> ChooseFolder(const std::string& title,

@@ -405,10 +405,13 @@ bool QtPrinter::PrintImagePage(const std::string& title, Orientation orientation
 
 bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     StartJob(drawing.title);
-    // A file the spooler may not read is said to be so, not taken for a bad drawing.
-    const int fd = ::open(drawing.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A file the spooler may not read is said to be so, not taken for a bad
+    // drawing; a link (swapped in for a job file) is not read at all.
+    const int fd = ::open(drawing.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Fail("cannot read the drawing: " + std::string(std::strerror(errno)));
+        return Fail(errno == ELOOP
+                        ? std::string("the drawing is a link; not printed")
+                        : "cannot read the drawing: " + std::string(std::strerror(errno)));
     ::close(fd);
     const QString path = ToQString(drawing.path);
     std::string why;

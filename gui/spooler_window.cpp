@@ -77,12 +77,15 @@ SpoolerWindow::SpoolerWindow(Program& program)
     ConnectControls();
     // Each cycle names when the next one starts.
     timer_.setSingleShot(true);
+    connect(&heartbeat_, &QTimer::timeout, this, [this] { form_.Heartbeat(); });
+    heartbeat_.start(static_cast<int>(JobClaims::kBeatEveryMs));
     form_.view = this;
     Refresh();
 }
 
 SpoolerWindow::~SpoolerWindow() {
     timer_.stop();
+    heartbeat_.stop();
     if (form_.view == this)
         form_.view = nullptr;
 }

@@ -81,6 +81,9 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     bool shown_ = false;
     bool refreshing_ = false;
     QTimer timer_;
+    // Keeps the spooler's heartbeat fresh between cycles and while a dialog
+    // is open: its modal loop still runs this timer.
+    QTimer heartbeat_;
 
     QWidget* intervalPanel_ = nullptr;
     QWidget* settingsPanel_ = nullptr;

@@ -55,10 +55,15 @@ void PcfConverter::SetLengthDecimals() {
 }
 
 void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppvPath) {
+    ConvertPcf(pcfPath, ppvPath, std::string());
+}
+
+void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppvPath,
+                              const std::string& jobFile) {
     SetLengthDecimals();
     pcfPath_ = pcfPath;
     ppvPath_ = ppvPath;
-    if (!reader.OpenPcf(pcfPath))
+    if (!reader.OpenPcf(pcfPath, jobFile))
         return;
     reader.ReadHeader();
 
@@ -69,7 +74,7 @@ void PcfConverter::ConvertPcf(const std::string& pcfPath, const std::string& ppv
     writer.CreatePpv(ppvPath);
     // A sheet file is rarely larger than its PCF.
     std::error_code ec;
-    std::uintmax_t pcfBytes = std::filesystem::file_size(pcfPath, ec);
+    std::uintmax_t pcfBytes = std::filesystem::file_size(jobFile.empty() ? pcfPath : jobFile, ec);
     if (!ec)
         writer.Expect(
             static_cast<std::size_t>(std::min<std::uintmax_t>(pcfBytes, kLargestExpected)));

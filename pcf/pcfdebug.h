@@ -19,6 +19,11 @@ class PcfConverter {
 
     // Converts one PCF into one PPV file; the outcome is left in FeilNr.
     void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath);
+    // The same for a job of the spool folder: the PCF is named by its own path
+    // in the sheet and in messages, and read from `jobFile` (its claim),
+    // without following a link.
+    void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath,
+                    const std::string& jobFile);
     // The part rows that the last conversion wrote (read after one that succeeded).
     int PartRowsWritten() const { return partNumber_ - 1; }
 

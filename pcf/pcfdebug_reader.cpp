@@ -148,14 +148,16 @@ const std::array<PcfKeyword, PcfReader::kDialectKeywords>& PcfReader::DialectKey
 
 PcfReader::PcfReader(TextFileLayer& textfil) : textfil_(textfil) {}
 
-bool PcfReader::OpenPcf(const std::string& pcfPath) {
-    path = pcfPath;
+bool PcfReader::OpenPcf(const std::string& shownPath, const std::string& readFrom) {
+    path = shownPath;
     nonFiniteNumbers = 0;
     lineType_ = -1;
     next_ = 0;
     end_ = 0;
     fileEnded_ = false;
-    return textfil_.OpenForReading(file_, pcfPath) == 0;
+    if (!readFrom.empty())
+        return textfil_.OpenForReading(file_, readFrom, false, shownPath) == 0;
+    return textfil_.OpenForReading(file_, shownPath) == 0;
 }
 
 int PcfReader::ClosePcf() {

@@ -79,7 +79,9 @@ class PcfReader {
     int nonFiniteNumbers = 0;
 
     // Opens the PCF for reading; false (FeilNr set, box shown) when it cannot.
-    bool OpenPcf(const std::string& pcfPath);
+    // `shownPath` names the PCF (in `path`, and so in messages); the file
+    // read is `readFrom` when given, opened without following a link.
+    bool OpenPcf(const std::string& shownPath, const std::string& readFrom = {});
     // Closes the PCF and leaves the outcome in FeilNr, a read failure left
     // pending included.
     int ClosePcf();

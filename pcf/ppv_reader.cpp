@@ -84,11 +84,11 @@ PpvReader::~PpvReader() {
     program_.textfil.CloseQuietly(file_);
 }
 
-bool PpvReader::Open(const std::string& path) {
+bool PpvReader::Open(const std::string& path, bool followLinks, const std::string& shownPath) {
     lastLine_.clear();
     pendingError_ = 0;
     firstError_ = 0;
-    return program_.textfil.OpenForReading(file_, path) == 0;
+    return program_.textfil.OpenForReading(file_, path, followLinks, shownPath) == 0;
 }
 
 bool PpvReader::IsAcceptedVersion(const std::string& firstLine) {

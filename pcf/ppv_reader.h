@@ -44,7 +44,7 @@ class PpvReader {
     PpvReader& operator=(const PpvReader&) = delete;
 
     // Opens the file for reading; false when that failed (FeilNr holds why).
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, bool followLinks = true, const std::string& shownPath = {});
     // True for a first line this program reads.
     static bool IsAcceptedVersion(const std::string& firstLine);
     // Reads line 1 and tests it.

@@ -10,6 +10,7 @@
 
 #include "env/cp1252.h"
 #include "pcf/text_helpers.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -51,11 +52,8 @@ constexpr int kAnnouncedRows = 100;
 // A header line holds one line: a line break or another control character of
 // a file name (or of a word of the PCF) is written as "?", so that the file
 // reads line by line as it was written.
-std::string OneLine(std::string text) {
-    for (char& ch : text)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
-            ch = '?';
-    return text;
+std::string OneLine(const std::string& text) {
+    return ShownText(text);
 }
 
 }  // namespace
@@ -79,7 +77,7 @@ void PpvWriter::CreatePpv(const std::string& path) {
     nonFiniteNumbers = 0;
     header_.reset();
     table_.clear();
-    Remember(textfil_.OpenForRewrite(file_, path));
+    Remember(textfil_.OpenForNewFile(file_, path));
 }
 
 void PpvWriter::AppendLine(std::string& to, std::string_view text) {

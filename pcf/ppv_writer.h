@@ -36,7 +36,8 @@ class PpvWriter {
     // written as 0: a sheet file never holds "INF" or "NAN".
     int nonFiniteNumbers = 0;
 
-    // Creates (or empties) the file; FeilNr and the error box tell of a failure.
+    // Creates the file anew, never writing through a link that stands at its
+    // name; FeilNr and the error box tell of a failure.
     void CreatePpv(const std::string& path);
     // Room for a table of about this many bytes, so that a large one is not
     // copied as it grows.

@@ -43,7 +43,7 @@ int TPreviewForm::LoadSheet() {
         program_.oppsett->LoadDefault();
 
     PpvReader reader(program_);
-    if (!reader.Open(SheetFileName))
+    if (!reader.Open(SheetFileName, SpoolJobName.empty(), SpoolSheetShown))
         return program_.textfil.FeilNr;
     if (!reader.ReadVersion()) {
         if (ShowVersionDialog)

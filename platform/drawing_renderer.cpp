@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/file_copy.h"
 #include "platform/process.h"
 #include "platform/program_line.h"
 
@@ -161,12 +163,7 @@ bool RenderedPdf::Render(const std::string& kind, const std::string& drawing,
         return false;
     }
     std::vector<std::string> converter;
-    if (dxf) {
-        if (!LooksLikeDxf(drawing)) {
-            why = "not a DXF drawing";
-            return false;
-        }
-    } else {
+    if (!dxf) {
         converter = SplitProgramLine(how.dwgConverter);
         if (converter.empty() || converter[0].empty()) {
             why = "no DwgConverter set for DWG drawings";
@@ -186,14 +183,33 @@ bool RenderedPdf::Render(const std::string& kind, const std::string& drawing,
     }
     folder_ = pattern;
     const std::string pdf = folder_ + "/drawing.pdf";
+    // The renderer reads a copy of its own, taken without following a link,
+    // under the drawing's own name.
+    std::string input = drawing;
+    if (!how.inputName.empty()) {
+        std::string name = how.inputName.substr(how.inputName.find_last_of('/') + 1);
+        input = folder_ + "/" + (name.empty() || name == "drawing.pdf" ? "drawing." + kind : name);
+        const int error = CopyFileWithoutLinks(drawing, input);
+        if (error != 0) {
+            why = "cannot read the drawing: " + std::string(std::strerror(error));
+            Remove();
+            return false;
+        }
+    }
+    if (dxf && !LooksLikeDxf(input)) {
+        why = "not a DXF drawing";
+        Remove();
+        return false;
+    }
 
     ProcessRun run;
     run.timeoutMs = (how.timeoutSeconds > 0 ? how.timeoutSeconds : 1) * 1000;
     run.workingFolder = folder_;
+    run.whileWaiting = how.whileWaiting;
     std::string who;
     if (dxf) {
         who = "the DXF renderer";
-        run.argv = {how.dxfRenderer, "-c", kDxfGlue, drawing, pdf};
+        run.argv = {how.dxfRenderer, "-c", kDxfGlue, input, pdf};
         // Matplotlib keeps its font cache here, not in a home folder that a
         // service's user may not have.
         const std::string cache = work + "matplotlib";
@@ -201,7 +217,7 @@ bool RenderedPdf::Render(const std::string& kind, const std::string& drawing,
         run.environment = {"MPLCONFIGDIR=" + cache, "MPLBACKEND=Agg", "PYTHONDONTWRITEBYTECODE=1"};
     } else {
         who = "DwgConverter " + converter[0];
-        run.argv = FillPlaceholders(converter, drawing, pdf);
+        run.argv = FillPlaceholders(converter, input, pdf);
     }
     const ProcessOutcome outcome = RunProcess(run);
     if (!outcome.Succeeded()) {

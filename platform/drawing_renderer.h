@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // How CAD drawings become PDF before they are printed: a DXF through ezdxf's
@@ -13,6 +14,12 @@ struct DrawingRendering {
     int timeoutSeconds = 60;
     // Where renderers write (the folder tree's temporary folder).
     std::string workFolder;
+    // The drawing's own file name: the renderer reads a copy of the drawing
+    // under this name (a job may be under a claim name that hides its
+    // extension). Empty = the drawing's path as it is.
+    std::string inputName;
+    // Called now and then while a renderer runs; may be empty.
+    std::function<void()> whileWaiting;
 };
 
 // Whether the file begins as a DXF file does: the pair "0" "SECTION" after

@@ -8,11 +8,15 @@
 #include <cstring>
 #include <random>
 
+#include "platform/rename.h"
+
 namespace {
 
 std::string Reason(int error) {
     return std::strerror(error);
 }
+
+constexpr std::size_t kMostHintBytes = 120;
 
 std::string RandomSuffix() {
     static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -20,19 +24,6 @@ std::string RandomSuffix() {
     std::string suffix;
     for (int i = 0; i < 8; ++i) suffix += kDigits[rd() % (sizeof kDigits - 1)];
     return suffix;
-}
-
-// A rename that never replaces the target, where the file system can tell;
-// elsewhere a hard link and an unlink, which also fail on a taken name.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return errno;
-    ::unlink(from.c_str());
-    return 0;
 }
 
 }  // namespace
@@ -46,7 +37,9 @@ bool OutputFile::Create(const std::string& folder, const std::string& nameHint, 
     Discard();
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = base + "." + nameHint + "." + RandomSuffix() + ".part";
+        // A long name leaves room for the rest of the temporary name.
+        const std::string path =
+            base + "." + nameHint.substr(0, kMostHintBytes) + "." + RandomSuffix() + ".part";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(mode));
         if (fd >= 0) {
@@ -96,6 +89,15 @@ bool OutputFile::Place(const std::string& finalPath, bool& taken, std::string& e
     taken = failure == EEXIST;
     error = "kan ikke gi filen navnet " + finalPath + ": " + Reason(failure);
     return false;
+}
+
+int OutputFile::PlaceOver(const std::string& finalPath) {
+    if (tempPath_.empty() || fd_ >= 0)
+        return EBADF;
+    if (::rename(tempPath_.c_str(), finalPath.c_str()) != 0)
+        return errno;
+    tempPath_.clear();
+    return 0;
 }
 
 void OutputFile::Discard() {

@@ -27,6 +27,9 @@ class OutputFile {
     // name: false with `taken` set when the name is in use, false with the
     // reason when the rename failed. A placed file is no longer this object's.
     bool Place(const std::string& finalPath, bool& taken, std::string& error);
+    // Gives the closed file its final name, replacing whatever stands there
+    // (a link is replaced, not followed). 0, or the errno value.
+    int PlaceOver(const std::string& finalPath);
     // Removes the file if it was not placed.
     void Discard();
 

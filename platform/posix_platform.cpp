@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/shown_text.h"
+
 namespace {
 
 std::string GetEnv(const char* name) {
@@ -201,7 +203,7 @@ bool PosixShell::Open(const std::string& path) {
 }
 
 void UnattendedDialogs::ShowMessageBox(const std::string& title, const std::string& text) {
-    std::string line = title + ": " + text;
+    std::string line = ShownText(title + ": " + text);
     if (report)
         report(line);
     else

@@ -110,8 +110,11 @@ bool HasEnded(pid_t pid) {
 }
 
 // Waits until the deadline for the child's end, reading its output meanwhile.
-bool WaitForEnd(pid_t pid, int fd, bool& pipeOpen, std::string& output, long long deadline) {
+bool WaitForEnd(pid_t pid, int fd, bool& pipeOpen, std::string& output, long long deadline,
+                const std::function<void()>& whileWaiting) {
     for (;;) {
+        if (whileWaiting)
+            whileWaiting();
         if (pipeOpen)
             pipeOpen = Drain(fd, output);
         if (HasEnded(pid))
@@ -218,10 +221,10 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     bool pipeOpen = true;
     const long long deadline = NowMs() + (run.timeoutMs > 0 ? run.timeoutMs : 0);
     bool timedOut = false;
-    if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, deadline)) {
+    if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, deadline, run.whileWaiting)) {
         timedOut = true;
         ::kill(-pid, SIGTERM);
-        if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, NowMs() + kGraceMs))
+        if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, NowMs() + kGraceMs, {}))
             ::kill(-pid, SIGKILL);
     }
     // Whatever it left running in its group ends with it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct ProcessRun {
     std::string workingFolder;
     // "NAME=value" entries set for the program on top of the caller's environment.
     std::vector<std::string> environment;
+    // Called now and then while the program runs (a spooler keeps its
+    // heartbeat fresh with it); may be empty.
+    std::function<void()> whileWaiting;
 };
 
 struct ProcessOutcome {

@@ -101,6 +101,8 @@ bool TPreviewForm::RunCommandLinePrint(std::string& why) {
 }
 
 std::string TPreviewForm::JobTitle() const {
+    if (!SpoolJobName.empty())
+        return SpoolJobName;
     // The source named on the command line, while it is still this sheet's.
     if (!SourceFileName.empty() &&
         (SourceFileName == SheetFileName || SheetPathFor(SourceFileName) == SheetFileName))

@@ -35,6 +35,13 @@ class TPreviewForm {
 
     // Module-level values of the preview unit.
     std::string SheetFileName = "vimo.ppv";
+    // The spool job that the sheet belongs to, by its own file name; empty
+    // outside the spool cycle. While it is set, the job names the print job,
+    // and SheetFileName (a file of a folder that others write, perhaps under
+    // a claim name) is read without following a link.
+    std::string SpoolJobName;
+    // How lines name SheetFileName while SpoolJobName is set.
+    std::string SpoolSheetShown;
     bool UnattendedPrint = false;
     bool CommandLinePrint = false;
 

@@ -1,7 +1,12 @@
 #include "spooler/job_search.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <set>
+
+#include "spooler/job_claims.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +36,10 @@ KindLook LookFor(JobKind kind, const std::vector<SpoolEntry>& listing, JobMemory
                  const JobSearch& search) {
     KindLook look;
     for (const SpoolEntry& entry : listing) {
-        if (!HasExtension(entry.name, KindWord(kind)) || entry.name == kConvertedSheetName)
+        // Hidden names are claims of spoolers, their converted sheets, and the
+        // temporary files of copy programs and editors: never jobs.
+        if (entry.name.empty() || entry.name[0] == '.' || entry.name == kConvertedSheetName ||
+            !HasExtension(entry.name, KindWord(kind)))
             continue;
         const auto verdict =
             memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, search.fileNow);
@@ -61,21 +69,36 @@ FoundJob Found(JobKind kind, const SpoolEntry& entry, const JobSearch& search) {
 
 }  // namespace
 
-bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries) {
+bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries, int* error) {
     entries.clear();
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
-    if (ec)
-        return false;
-    for (; it != end; it.increment(ec)) {
-        if (ec)
-            return false;
+    for (; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
-        // A folder or a device with a job's name is no job.
-        if (!it->is_regular_file(entryError))
-            continue;
         SpoolEntry entry;
         entry.name = it->path().filename().string();
+        // A link is listed as itself, never as what it points to: it is
+        // nobody's job, and anyone who may write here could have planted it.
+        const fs::file_status own = it->symlink_status(entryError);
+        if (entryError)
+            continue;
+        if (fs::is_symlink(own)) {
+            struct stat st {};
+            if (::lstat(it->path().c_str(), &st) != 0)
+                continue;
+            entry.link = true;
+            entry.size = static_cast<std::uintmax_t>(st.st_size);
+            const std::chrono::sys_time<std::chrono::nanoseconds> modified{
+                std::chrono::seconds(st.st_mtim.tv_sec) +
+                std::chrono::nanoseconds(st.st_mtim.tv_nsec)};
+            entry.modified = std::chrono::time_point_cast<fs::file_time_type::duration>(
+                fs::file_time_type::clock::from_sys(modified));
+            entries.push_back(std::move(entry));
+            continue;
+        }
+        // A folder or a device with a job's name is no job.
+        if (!fs::is_regular_file(own))
+            continue;
         entry.size = it->file_size(entryError);
         if (entryError)
             continue;
@@ -83,6 +106,12 @@ bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries
         if (entryError)
             continue;
         entries.push_back(std::move(entry));
+    }
+    if (ec) {
+        if (error)
+            *error = ec.value();
+        entries.clear();
+        return false;
     }
     std::sort(entries.begin(), entries.end(),
               [](const SpoolEntry& a, const SpoolEntry& b) { return a.name < b.name; });
@@ -140,7 +169,14 @@ void JobMemory::Forget(const std::string& path) {
 
 void JobMemory::ForgetAllBut(const std::string& folder, const std::vector<SpoolEntry>& listing) {
     std::set<std::string> present;
-    for (const SpoolEntry& entry : listing) present.insert(folder + entry.name);
+    for (const SpoolEntry& entry : listing) {
+        present.insert(folder + entry.name);
+        // A job that another spooler has claimed comes back under its own name
+        // if it fails there: what is known of it still holds.
+        std::string name, owner;
+        if (ParseClaimName(entry.name, name, owner))
+            present.insert(folder + name);
+    }
     for (auto it = held_.begin(); it != held_.end();) {
         const bool inFolder = it->first.compare(0, folder.size(), folder) == 0;
         if (inFolder && !present.count(it->first))

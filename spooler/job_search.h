@@ -7,8 +7,8 @@
 
 #include "spooler/hot_folder.h"
 
-// The sheet that a PCF job is converted into, in the spool folder. It belongs
-// to the job being worked on and is never a job of its own.
+// The name of the converted sheet of earlier versions, which may still be
+// left in a spool folder: never a job of its own.
 inline constexpr const char* kConvertedSheetName = "temp.ppv";
 
 // One regular file of the spool folder, as the folder's listing shows it.
@@ -16,11 +16,14 @@ struct SpoolEntry {
     std::string name;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
+    // A symbolic link, listed with its own size and time: never taken as a job.
+    bool link = false;
 };
 
-// The regular files of the folder in name order; false when the folder
-// cannot be read.
-bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries);
+// The regular files and links of the folder in name order; false, with the
+// errno value in `error` when given, when the folder cannot be read.
+bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries,
+                     int* error = nullptr);
 
 enum class JobKind { None, Pcf, Ppv, Dwg, Dxf, Pdf, Jpg };
 
@@ -87,8 +90,10 @@ struct FoundJob {
 
 // The next job in the search order: a PCF, else a PPV, else a dwg, or a dxf
 // when no dwg is there, else a pdf, or a jpg when no pdf is there; within a
-// kind the first name. A file that is still being written counts as there
-// but is not taken; a file the memory holds back counts as absent. Drawings
+// kind the first name. Hidden names (beginning with ".") are passed over. A
+// file that is still being written counts as there but is not taken; a file
+// the memory holds back counts as absent. A link is found like a job, to be
+// refused. Drawings
 // go to the archive under their own name, or as "spool." + kind with the
 // archive off.
 FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,

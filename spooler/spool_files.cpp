@@ -1,15 +1,39 @@
 #include "spooler/spool_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/file_access.h"
+#include "platform/file_copy.h"
 
 namespace fs = std::filesystem;
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+bool IsLink(const std::string& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+bool MayLeaveFolder(const std::string& path) {
+    const std::string folder = ParentFolder(path);
+    if (!HasWriteBit(folder))
+        return false;
+    struct stat dir {
+    }, file{};
+    if (::stat(folder.c_str(), &dir) != 0 || ::lstat(path.c_str(), &file) != 0)
+        return true;  // the move itself says why it fails
+    const uid_t me = ::geteuid();
+    if (me != 0 && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    return !(dir.st_mode & S_ISVTX) || me == 0 || file.st_uid == me || dir.st_uid == me;
 }
 
 bool FolderExists(const std::string& path) {
@@ -26,20 +50,20 @@ bool DeleteJobFile(const std::string& path) {
 }
 
 bool MoveFileTo(const std::string& source, const std::string& target) {
-    std::error_code ec;
     // A read-only spool or archive folder takes no move, even for the superuser.
     if (!HasWriteBit(ParentFolder(source)) || !MayWriteFile(target))
         return false;
-    fs::rename(source, target, ec);
-    if (!ec)
+    // A rename moves a link as a link and replaces whatever stands at the
+    // target's name; it never follows a link at either end.
+    if (::rename(source.c_str(), target.c_str()) == 0)
         return true;
-    if (ec != std::errc::cross_device_link)
+    if (errno != EXDEV)
         return false;
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
+    if (CopyFileWithoutLinks(source, target) != 0)
         return false;
-    if (!fs::remove(source, ec)) {
+    if (::unlink(source.c_str()) != 0) {
         // Never leave the file in both places: the source stays the job.
-        fs::remove(target, ec);
+        ::unlink(target.c_str());
         return false;
     }
     return true;

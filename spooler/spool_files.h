@@ -5,6 +5,12 @@
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
+// Whether the path itself is a symbolic link.
+bool IsLink(const std::string& path);
+// Whether this process may rename or remove the file out of its folder: the
+// folder has a write bit and, where its sticky bit is set, the file or the
+// folder is this user's (or the user is the superuser).
+bool MayLeaveFolder(const std::string& path);
 // Removes a file; true when it is gone.
 bool DeleteJobFile(const std::string& path);
 // Renames the file, or copies and removes it across file systems; true when

@@ -10,6 +10,7 @@
 #include "platform/hostinfo.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "platform/shown_text.h"
 #include "preview/oppsett.h"
 #include "preview/preview.h"
 #include "spooler/spool_files.h"
@@ -22,12 +23,21 @@ constexpr const char* kDefaultJobs = "../data/docs";
 constexpr const char* kDefaultLogs = "../log";
 constexpr int kTidMax = 60;
 constexpr int kDefaultRetrySeconds = 300;
+constexpr int kLeastRetrySeconds = 2;
 constexpr int kDefaultConverterTimeout = 60;
 constexpr int kMaxConverterTimeout = 3600;
+constexpr int kDefaultClaimTimeout = 120;
 
 }  // namespace
 
-TForm2::TForm2(SpoolerServices services) : s_(services) {}
+TForm2::TForm2(SpoolerServices services) : s_(services) {
+    claims_.SetOwner(ClaimOwnerOfThisProcess(s_.reg.ComputerName()));
+}
+
+void TForm2::Heartbeat() {
+    if (started_)
+        claims_.Beat(FolderOnDisk(SpoolFolder), s_.clock.MonotonicMs());
+}
 
 void TForm2::RefreshView() {
     if (view)
@@ -59,7 +69,7 @@ std::string TForm2::LogFilePath() const {
 
 void TForm2::LogLine(const std::string& text) {
     const std::string path = LogFilePath();
-    const std::string line = s_.clock.DateTimeText() + " " + text;
+    const std::string line = s_.clock.DateTimeText() + " " + ShownText(text);
     {
         // A spooler log that cannot be written is said on the status line and
         // in the message window; the spooler never waits for a click on it.
@@ -78,7 +88,9 @@ void TForm2::status(const std::string& text) {
     // Logged first: a box about the log itself shows before this text, not over it.
     if (LogStatusLines)
         LogLine(text);
-    StatusLabel = text;
+    StatusLabel = ShownText(text);
+    if (SpoolBusy)
+        Heartbeat();
     if (view)
         view->RepaintNow();
 }
@@ -114,10 +126,16 @@ void TForm2::FormShow() {
     SaveArc = settings.ReadInteger(kSection, "SaveJobs", 0) == 1;
     SaveArcClick();
     ErrStop = settings.ReadBool(kSection, "StopOnError", true);
-    RetryInterval =
-        std::max(0, settings.ReadInteger(kSection, "Retry_Interval", kDefaultRetrySeconds));
-    if (settings.ReadString(kSection, "Spool_Queue", "").empty())
+    // A failed print tried again at once, again and again, would fill the log.
+    RetryInterval = std::max(
+        kLeastRetrySeconds, settings.ReadInteger(kSection, "Retry_Interval", kDefaultRetrySeconds));
+    ClaimTimeout = std::max(JobClaims::kLeastTimeoutSeconds,
+                            settings.ReadInteger(kSection, "Claim_Timeout", kDefaultClaimTimeout));
+    // The default folder is served out of the box, also once the settings
+    // name it and someone removed it.
+    if (FolderOnDisk(SpoolFolder) == FolderOnDisk(kDefaultQueue))
         CreateDefaultSpoolFolder();
+    StartClaims();
     DwgConverter = settings.ReadString(kSection, "DwgConverter", "");
     ConverterTimeout =
         settings.ReadInteger(kSection, "Converter_Timeout", kDefaultConverterTimeout);
@@ -145,6 +163,11 @@ void TForm2::FormClose() {
     ini.WriteInteger(kSection, "Spool_Timer", Tid);
     ini.WriteInteger(kSection, "SaveJobs", SaveArc ? 1 : 0);
     ini.WriteBool(kSection, "StopOnError", ErrStop);
+    // Nothing of this spooler stays in the spool folder: a claim goes back
+    // to its job's own name, and the heartbeat goes.
+    for (const std::string& claim : claims_.ReleaseOwn(FolderOnDisk(SpoolFolder), true))
+        LogLine("WARNING: gave back the claim " + claim);
+    started_ = false;
     LogLine("SHUTDOWN !!");
 }
 
@@ -158,6 +181,16 @@ void TForm2::CreateDefaultSpoolFolder() {
     std::filesystem::create_directories(folder, ec);
     if (!ec)
         LogLine("CREATED SPOOL FOLDER: " + folder);
+}
+
+// The heartbeat goes up before this spooler claims anything. A claim that
+// bears this spooler's name now is from an earlier process that had the same
+// id: nobody works on it.
+void TForm2::StartClaims() {
+    started_ = true;
+    const std::string folder = FolderOnDisk(SpoolFolder);
+    claims_.Beat(folder, s_.clock.MonotonicMs(), true);
+    ReportReleased(claims_.ReleaseOwn(folder, false));
 }
 
 bool TForm2::CloseQuery() {

@@ -9,6 +9,7 @@
 #include "env/qv_reg_window.h"
 #include "platform/canvas.h"
 #include "platform/printer.h"
+#include "spooler/job_claims.h"
 #include "spooler/job_search.h"
 
 class Clock;
@@ -105,6 +106,9 @@ class TForm2 {
     // Seconds after which a job whose print failed is tried again
     // ("Retry_Interval"), since a stopped or refusing queue is usually mended.
     int RetryInterval = 300;
+    // Seconds after which a claim whose spooler shows no sign of life is
+    // given back to its job ("Claim_Timeout").
+    int ClaimTimeout = 120;
 
     SpoolerView* view = nullptr;
 
@@ -147,6 +151,17 @@ class TForm2 {
 
     // What the cycle remembers of the spool folder's files.
     const JobMemory& Memory() const { return memory_; }
+    // This spooler's claims on jobs of the spool folder.
+    JobClaims& Claims() { return claims_; }
+    // Keeps this spooler's heartbeat in the spool folder fresh; called now and
+    // then by the window, also while a dialog is open, and during long waits.
+    void Heartbeat();
+    // Called with each job found, just before it is claimed (another spooler
+    // may claim it first).
+    std::function<void(const FoundJob&)> BeforeClaim;
+    // Whether the program was asked to stop (a signal): a print job still in
+    // progress is then left to the print system instead of being waited for.
+    std::function<bool()> StopRequested;
 
   private:
     struct Job;
@@ -155,9 +170,13 @@ class TForm2 {
 
     CycleOutcome RunCycle();
     void ScheduleNextCycle(CycleOutcome outcome);
-    void RunFoundJob(const FoundJob& found);
+    bool ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing);
+    void ReportReleased(const std::vector<std::string>& claims);
+    FoundJob TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
+                         std::string& work, bool& claimed);
+    void RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
     void Unexpected(const std::string& what);
-    Job MakeJob(const FoundJob& found);
+    Job MakeJob(const FoundJob& found, const std::string& work, bool claimed);
     bool RunJob(Job& job);
     bool ConvertPcfJob(Job& job);
     bool PrintOtherDrawing(Job& job);
@@ -172,9 +191,13 @@ class TForm2 {
     void EndCycle();
     void ConnectionFailure(const std::string& folderText);
     void NoSpace(const std::string& folderText);
+    void CannotList(const std::string& folderText, int error);
     void CreateDefaultSpoolFolder();
-    void ArchiveOrKeep(const Job& job, const std::string& source, const std::string& target);
-    void RemoveJobFile(const Job& job, const std::string& path);
+    void StartClaims();
+    bool MoveShown(const std::string& file, const std::string& shown, const std::string& target);
+    void ArchiveOrKeep(const Job& job, const std::string& target);
+    void RemoveJobFile(const Job& job);
+    void KeepPrinted(const Job& job);
     void SetLamp(SpoolLamp lamp, Rgb color);
     void RefreshView();
 
@@ -184,5 +207,9 @@ class TForm2 {
     bool closeDeferred_ = false;
     bool reportingBox_ = false;
     bool noSpaceReported_ = false;
+    bool listFailureReported_ = false;
+    bool started_ = false;  // FormShow has named the folders
     JobMemory memory_;
+    JobClaims claims_;
+    std::string heldClaim_;  // the claim of the job in hand, while there is one
 };

@@ -4,6 +4,8 @@
 // person and never ends the program: a job that fails stays where it is, is
 // reported once, and is passed over until it changes or is due again.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -15,7 +17,9 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
+#include "platform/shown_text.h"
 #include "preview/preview.h"
+#include "spooler/job_claims.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
 
@@ -66,12 +70,14 @@ class LogWatch {
 }  // namespace
 
 struct TForm2::Job {
-    FoundJob found;             // the file the search took
-    std::string source;         // the PCF, empty for other jobs
-    std::string sourceArchive;  // where the PCF is archived
-    std::string path;           // the sheet or the drawing
-    std::string archive;        // where the job is archived; empty = nowhere
-    std::string kind;           // "dwg", "dxf", "pdf" or "jpg" for other drawings
+    FoundJob found;            // the job under its own name, as the search found it
+    std::string work;          // the job file while it is worked on: its claim, or its own path
+    bool claimed = false;      // `work` is a claim of this spooler
+    std::string sheet;         // the sheet loaded: the converted sheet of a PCF, else `work`
+    std::string sheetShown;    // the sheet as lines name it
+    std::string sheetArchive;  // where a PCF's converted sheet is archived; empty = nowhere
+    std::string kind;          // "dwg", "dxf", "pdf" or "jpg" for other drawings
+    bool pcf = false;
     bool other = false;
 };
 
@@ -133,8 +139,16 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     try {
         SetLamp(kChkLamp, kLampGreen);
         status("Checking in " + folderText + " ...");
+        claims_.Beat(folder, s_.clock.MonotonicMs());
         std::vector<SpoolEntry> listing;
-        ListSpoolFolder(folder, listing);
+        int listError = 0;
+        if (!ListSpoolFolder(folder, listing, &listError)) {
+            CannotList(folderText, listError);
+            return CycleOutcome::Idle;
+        }
+        listFailureReported_ = false;
+        if (ReleaseStaleClaims(folder, listing))
+            ListSpoolFolder(folder, listing);
         memory_.ForgetAllBut(folder, listing);
         JobSearch search;
         search.spoolFolder = folder;
@@ -142,8 +156,10 @@ TForm2::CycleOutcome TForm2::RunCycle() {
         search.saveArc = SaveArc;
         search.nowMs = s_.clock.MonotonicMs();
         search.fileNow = FileTimeNow();
-        const FoundJob found = FindSpoolJob(listing, memory_, search);
-        RunFoundJob(found);
+        std::string work;
+        bool claimed = false;
+        const FoundJob found = TakeNextJob(listing, search, work, claimed);
+        RunFoundJob(found, work, claimed);
         if (found.kind != JobKind::None)
             return CycleOutcome::TookJob;
         return found.settling ? CycleOutcome::Settling : CycleOutcome::Idle;
@@ -156,19 +172,73 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     return CycleOutcome::Idle;
 }
 
-void TForm2::RunFoundJob(const FoundJob& found) {
-    Job job = MakeJob(found);
+// Gives back the claims of spoolers that have stopped; true when any came back.
+bool TForm2::ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing) {
+    const std::vector<std::string> released =
+        claims_.ReleaseStale(folder, listing, FileTimeNow(), ClaimTimeout);
+    ReportReleased(released);
+    return !released.empty();
+}
+
+void TForm2::ReportReleased(const std::vector<std::string>& claims) {
+    if (claims.empty())
+        return;
+    const bool logging = LogStatusLines;
+    LogStatusLines = true;
+    for (const std::string& claim : claims) Report("WARNING: released the stale claim " + claim);
+    LogStatusLines = logging;
+}
+
+// The next job in the search order that this spooler gets: a job that another
+// spooler claims first is passed over, and the search goes on in this cycle.
+FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
+                             std::string& work, bool& claimed) {
+    for (;;) {
+        FoundJob found = FindSpoolJob(listing, memory_, search);
+        work = found.path;
+        claimed = false;
+        // A link is refused under its own name; nothing of it is renamed.
+        if (found.kind == JobKind::None || found.seen.link)
+            return found;
+        if (BeforeClaim)
+            BeforeClaim(found);
+        switch (claims_.Claim(search.spoolFolder, found.name, work)) {
+            case JobClaims::Outcome::Claimed:
+                claimed = true;
+                heldClaim_ = work;
+                return found;
+            case JobClaims::Outcome::Unclaimed:
+                return found;
+            case JobClaims::Outcome::Gone:
+                break;
+        }
+        memory_.Forget(found.path);
+        listing.erase(std::remove_if(listing.begin(), listing.end(),
+                                     [&](const SpoolEntry& e) { return e.name == found.name; }),
+                      listing.end());
+    }
+}
+
+void TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
+    Job job = MakeJob(found, work, claimed);
     SetLamp(kChkLamp, kLampIdle);
     SetLamp(kReadyLamp, kLampIdle);
     if (found.kind == JobKind::None || RunJob(job))
         EndCycle();
+    heldClaim_.clear();
 }
 
 // Something went wrong that nothing reported: say so, and leave the job where
-// it is for a later tick.
+// it is, under its own name, for a later tick.
 void TForm2::Unexpected(const std::string& what) {
     SpoolBusy = false;
     try {
+        if (!heldClaim_.empty()) {
+            std::string name, owner;
+            if (ParseClaimName(BareFileName(heldClaim_), name, owner))
+                claims_.GiveBack(FolderOnDisk(SpoolFolder), name, heldClaim_);
+            heldClaim_.clear();
+        }
         LogStatusLines = true;
         SetLamp(stage_, kLampRed);
         status("ERROR: " + what);
@@ -176,9 +246,11 @@ void TForm2::Unexpected(const std::string& what) {
     }
 }
 
-TForm2::Job TForm2::MakeJob(const FoundJob& found) {
+TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool claimed) {
     Job job;
     job.found = found;
+    job.work = work;
+    job.claimed = claimed;
     if (found.kind == JobKind::None)
         return job;
     LogStatusLines = true;
@@ -186,18 +258,20 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found) {
     const std::string archive = FolderOnDisk(ArcFolder);
     switch (found.kind) {
         case JobKind::Pcf:
-            job.source = found.path;
-            status("Found " + job.source);
-            job.sourceArchive = found.archivePath;
-            job.path = folder + kConvertedSheetName;
+            job.pcf = true;
+            status("Found " + found.path);
+            job.sheet = ConvertedSheetPath(folder, work, claims_.Owner());
+            // Lines name the converted sheet as the job's sheet, never by its
+            // hidden name of the moment.
+            job.sheetShown = folder + WithExtension(found.name, ".ppv");
             // The converted sheet is archived beside its PCF under the PCF's name.
             if (SaveArc)
-                job.archive = archive + WithExtension(found.name, ".ppv");
+                job.sheetArchive = archive + WithExtension(found.name, ".ppv");
             return job;
         case JobKind::Ppv:
-            job.path = found.path;
-            status("- NEW FILE FOUND: " + job.path);
-            job.archive = found.archivePath;
+            job.sheet = work;
+            job.sheetShown = found.path;
+            status("- NEW FILE FOUND: " + found.path);
             return job;
         case JobKind::Dwg:
         case JobKind::Dxf:
@@ -212,9 +286,7 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found) {
         {JobKind::Pdf, "- FOUND PDF FILE: "},
         {JobKind::Jpg, "- FOUND JPG FILE: "},
     };
-    job.path = found.path;
-    status(kFoundTexts.at(found.kind) + job.path);
-    job.archive = found.archivePath;
+    status(kFoundTexts.at(found.kind) + found.path);
     job.kind = KindWord(found.kind);
     job.other = true;
     return job;
@@ -225,16 +297,32 @@ bool TForm2::RunJob(Job& job) {
     // Taken: what the memory held of the file no longer counts; the outcome
     // of this try is remembered anew.
     memory_.Forget(job.found.path);
-    if (!job.source.empty() && !ConvertPcfJob(job))
+    // A link is nobody's job: it may point anywhere, and a link swapped in
+    // after the search is found here, under the claim.
+    if (job.found.seen.link || IsLink(job.work)) {
+        FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken", false);
         return false;
-    if (job.path.empty() || !FileExists(job.path))
-        return true;
-
+    }
+    // What is printed must be able to leave the folder afterwards, or it
+    // would be printed again after every restart.
+    if (!job.claimed && !MayLeaveFolder(job.work)) {
+        FailJob(job, kChkLamp,
+                "*** ERROR: " + job.found.path +
+                    " cannot be moved out of the spool folder (no permission); not printed",
+                false);
+        return false;
+    }
     bool handedOver = false;
     {
-        // A job's warnings (a sketch off the page, a list that does not fit)
-        // are lines of this job in the spooler log too.
+        // A job's warnings (an angle that disagrees with its points, a sketch
+        // off the page, a list that does not fit) are lines of this job in the
+        // spooler log too.
         LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
+        if (job.pcf && !ConvertPcfJob(job))
+            return false;
+        const std::string& printed = job.other ? job.work : job.sheet;
+        if (printed.empty() || !FileExists(printed))
+            return true;
         handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
     }
     if (!handedOver)
@@ -242,35 +330,38 @@ bool TForm2::RunJob(Job& job) {
 
     SetLamp(kPrintLamp, kLampIdle);
     SetLamp(kCleanLamp, kLampGreen);
-    const PrintJobStatus printed = WaitForPrinter();
-    if (printed == PrintJobStatus::Failed) {
+    const PrintJobStatus outcome = WaitForPrinter();
+    if (outcome == PrintJobStatus::Failed) {
         FailJob(job, kPrintLamp, PrintError(job), true);
         return false;
     }
-    if (printed == PrintJobStatus::Cancelled)
+    if (outcome == PrintJobStatus::Cancelled)
         Report("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) + " of " +
-               job.path + " was cancelled in the print system");
+               job.found.path + " was cancelled in the print system");
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
     return true;
 }
 
 bool TForm2::ConvertPcfJob(Job& job) {
-    if (!FileExists(job.source))
+    if (!FileExists(job.work))
         return true;
     SetLamp(kConvLamp, kLampGreen);
-    status("CONVERTING " + job.source + " TO " + job.path);
+    status("CONVERTING " + job.found.path + " TO " + job.sheetShown);
     s_.textfil.FeilNr = 0;
-    s_.pcf.ConvertPcf(job.source, job.path);
+    s_.pcf.ConvertPcf(job.found.path, job.sheet, job.work);
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
+        // A full disk is mended by freeing space, not by changing the PCF.
+        const bool noSpace = error == ENOSPC || error == EDQUOT;
         FailJob(job, kConvLamp,
-                "*** ERROR converting " + job.source + " (" + std::to_string(error) + ")", false);
+                "*** ERROR converting " + job.found.path + " (" + std::to_string(error) + ")",
+                noSpace);
         return false;
     }
     // A sheet without a single part would print as an empty frame.
     if (s_.pcf.PartRowsWritten() == 0) {
-        FailJob(job, kConvLamp, "*** ERROR converting " + job.source + ": no parts", false);
+        FailJob(job, kConvLamp, "*** ERROR converting " + job.found.path + ": no parts", false);
         return false;
     }
     SetLamp(kConvLamp, kLampIdle);
@@ -281,12 +372,14 @@ bool TForm2::ConvertPcfJob(Job& job) {
 // sheet is, and goes to the archive only once it has printed (CleanUp).
 bool TForm2::PrintOtherDrawing(Job& job) {
     DrawingJob drawing;
-    drawing.path = job.path;
+    drawing.path = job.work;
     drawing.kind = job.kind;
-    drawing.title = BareFileName(job.path);
+    drawing.title = job.found.name;
     drawing.rendering.dwgConverter = DwgConverter;
     drawing.rendering.timeoutSeconds = ConverterTimeout;
     drawing.rendering.workFolder = s_.reg.solvantapath("tmp");
+    drawing.rendering.inputName = job.found.name;
+    drawing.rendering.whileWaiting = [this] { Heartbeat(); };
     SetLamp(kPrintLamp, kLampGreen);
     s_.printer.SetCopies(SpoolCopies);
     if (!s_.printer.PrintDrawing(drawing)) {
@@ -298,14 +391,24 @@ bool TForm2::PrintOtherDrawing(Job& job) {
 
 std::string TForm2::PrintError(const Job& job) {
     const std::string why = s_.printer.LastError();
-    return "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why);
+    return "*** ERROR printing " + job.found.path + (why.empty() ? "" : ": " + why);
 }
 
 bool TForm2::LoadAndPrintSheet(Job& job) {
     TPreviewForm& preview = *s_.preview;
-    preview.SheetFileName = job.path;
+    preview.SheetFileName = job.sheet;
+    // The sheet is this job's until the cycle is done with it.
+    struct JobName {
+        TPreviewForm& preview;
+        ~JobName() {
+            preview.SpoolJobName.clear();
+            preview.SpoolSheetShown.clear();
+        }
+    } name{preview};
+    preview.SpoolJobName = job.found.name;
+    preview.SpoolSheetShown = job.sheetShown;
     SetLamp(kLoadLamp, kLampGreen);
-    status("LOADING " + job.path);
+    status("LOADING " + job.sheetShown);
     preview.UnattendedPrint = true;
     s_.textfil.FeilNr = 0;
     preview.HentVisning();
@@ -313,19 +416,19 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     if (error != 0) {
         const std::string& why = preview.LastLoadError;
         FailJob(job, kLoadLamp,
-                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") + job.path +
-                    (why.empty() ? "" : ": " + why),
+                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") +
+                    job.found.path + (why.empty() ? "" : ": " + why),
                 false);
         return false;
     }
     SetLamp(kLoadLamp, kLampIdle);
     SetLamp(kPrintLamp, kLampGreen);
-    status("PRINTING " + job.path);
+    status("PRINTING " + job.sheetShown);
     s_.printer.SetCopies(SpoolCopies);
     if (!preview.Skriv1Click()) {
         const std::string why = preview.LastPrintError;
-        FailJob(job, kPrintLamp, "*** ERROR printing " + job.path + (why.empty() ? "" : ": " + why),
-                true);
+        FailJob(job, kPrintLamp,
+                "*** ERROR printing " + job.found.path + (why.empty() ? "" : ": " + why), true);
         return false;
     }
     return true;
@@ -347,6 +450,15 @@ PrintJobStatus TForm2::WaitForPrinter() {
             status("WARNING: print job still in progress");
             return PrintJobStatus::Printed;
         }
+        // The print system has the job and prints it whether or not the
+        // spooler waits: a stop that waited for a printer out of paper would
+        // be cut short by the service manager, and the job printed again.
+        if (StopRequested && StopRequested()) {
+            status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
+                   " still in progress at the stop; left to the print system");
+            return PrintJobStatus::Printed;
+        }
+        Heartbeat();
         s_.clock.SleepMs(kPrinterPollMs);
     }
 }
@@ -355,39 +467,50 @@ PrintJobStatus TForm2::WaitForPrinter() {
 // archived is kept somewhere else, never deleted.
 void TForm2::CleanUp(Job& job) {
     status("CLEANING UP");
-    if (!job.source.empty() && FileExists(job.source)) {
-        if (SaveArc)
-            ArchiveOrKeep(job, job.source, job.sourceArchive);
-        else
-            RemoveJobFile(job, job.source);
-    }
-    if (!job.source.empty()) {
+    if (job.pcf) {
+        if (FileExists(job.work)) {
+            if (SaveArc)
+                ArchiveOrKeep(job, job.found.archivePath);
+            else
+                RemoveJobFile(job);
+        }
         // The converted sheet is never a job of its own; it can be made again
         // from the archived PCF.
-        if (!SaveArc || job.archive.empty() || !MoveJobFile(job.path, job.archive))
-            DeleteJobFile(job.path);
+        if (!SaveArc || job.sheetArchive.empty() ||
+            !MoveShown(job.sheet, job.sheetShown, job.sheetArchive))
+            DeleteJobFile(job.sheet);
         return;
     }
     // A drawing is archived also with archiving off, as the one "spool." file
     // of its kind.
-    if (job.other || (SaveArc && !job.archive.empty()))
-        ArchiveOrKeep(job, job.path, job.archive);
+    if (job.other || SaveArc)
+        ArchiveOrKeep(job, job.found.archivePath);
     else
-        RemoveJobFile(job, job.path);
+        RemoveJobFile(job);
 }
 
-// The job stays where the operator put it; the memory passes over it until it
-// changes or, after a failed print, until it is due again.
+// The job stays where the operator put it, under its own name; the memory
+// passes over it until it changes or, after a failed print, until it is due
+// again.
 void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
     Report(text);
     SetLamp(lamp, kLampRed);
     SpoolBusy = false;
     const long long retryAt =
         retryLater ? s_.clock.MonotonicMs() + RetryInterval * 1000LL : JobMemory::kNever;
-    memory_.Failed(job.found.path, job.found.seen, retryAt);
+    std::string back = job.found.path;
+    if (job.claimed) {
+        back = claims_.GiveBack(FolderOnDisk(SpoolFolder), job.found.name, job.work);
+        heldClaim_.clear();
+        if (!back.empty() && back != job.found.path)
+            status("WARNING: " + job.found.path +
+                   " came anew while it was worked on; the failed job is " + back);
+    }
+    if (!back.empty())
+        memory_.Failed(back, job.found.seen, retryAt);
     // A converted sheet is made again from its PCF at the next try.
-    if (!job.source.empty())
-        DeleteJobFile(job.path);
+    if (job.pcf)
+        DeleteJobFile(job.sheet);
     if (view)
         view->RepaintNow();
 }
@@ -405,13 +528,20 @@ void TForm2::Report(const std::string& text) {
 void TForm2::ReportBox(const std::string& title, const std::string& text) {
     const std::string line = title.empty() ? text : title + ": " + text;
     if (reportingBox_) {
-        StatusLabel = line;
+        StatusLabel = ShownText(line);
         return;
     }
     // The operation that showed the box reads its outcome right after it.
     const int outcome = s_.textfil.FeilNr;
     reportingBox_ = true;
+    // An unattended box is a line of the program log already; where that is
+    // this very file, it is not written twice.
+    const bool logging = LogStatusLines;
+    if (s_.dialogs.Unattended() && s_.textfil.LogActive &&
+        SameFile(LogFilePath(), s_.textfil.LogFile()))
+        LogStatusLines = false;
     Report(line);
+    LogStatusLines = logging;
     reportingBox_ = false;
     s_.textfil.FeilNr = outcome;
 }
@@ -443,6 +573,18 @@ void TForm2::ConnectionFailure(const std::string& folderText) {
     status("Connection to " + folderText + " failed, spool inspection stopped.");
 }
 
+// The folder is there but its names cannot be read (no permission): reported
+// once a spell, and looked at again after the interval.
+void TForm2::CannotList(const std::string& folderText, int error) {
+    LogStatusLines = !listFailureReported_;
+    listFailureReported_ = true;
+    SetLamp(kChkLamp, kLampRed);
+    SetLamp(kReadyLamp, kLampRed);
+    status("ERROR: Cannot read " + folderText + ": " + std::strerror(error ? error : EIO));
+    LogStatusLines = false;
+    SpoolBusy = false;
+}
+
 // The folder is there but full: nothing can be converted there until space is
 // freed. Inspection goes on; the first tick of a full spell is logged.
 void TForm2::NoSpace(const std::string& folderText) {
@@ -454,35 +596,51 @@ void TForm2::NoSpace(const std::string& folderText) {
 }
 
 bool TForm2::MoveJobFile(const std::string& source, const std::string& target) {
-    status("MOVES " + source + " TO " + target);
+    return MoveShown(source, source, target);
+}
+
+// Moves a file that lines name as `shown` (a job under its claim is named by
+// its own path).
+bool TForm2::MoveShown(const std::string& file, const std::string& shown,
+                       const std::string& target) {
+    status("MOVES " + shown + " TO " + target);
     if (target.empty())
         return false;
     // A rename replaces a file of the target's name.
-    return MoveFileTo(source, target);
+    return MoveFileTo(file, target);
 }
 
-void TForm2::ArchiveOrKeep(const Job& job, const std::string& source, const std::string& target) {
-    if (MoveJobFile(source, target))
+void TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
+    const std::string& shown = job.found.path;
+    if (MoveShown(job.work, shown, target))
         return;
-    const std::string backup =
-        FreeName(JoinPath(s_.reg.solvantapath("backup"), BareFileName(source)));
-    if (MoveFileTo(source, backup)) {
-        status("WARNING: " + source + " not archived, moved to " + backup);
-        return;
-    }
-    const std::string kept = FreeName(source + ".notarchived");
-    if (MoveFileTo(source, kept)) {
-        status("WARNING: " + source + " not archived, kept as " + kept);
+    const std::string backup = FreeName(JoinPath(s_.reg.solvantapath("backup"), job.found.name));
+    if (MoveFileTo(job.work, backup)) {
+        status("WARNING: " + shown + " not archived, moved to " + backup);
         return;
     }
-    memory_.Stuck(source, job.found.seen);
-    status("WARNING: " + source + " not archived, left in the spool folder and not printed again");
+    const std::string kept = FreeName(shown + ".notarchived");
+    if (MoveFileTo(job.work, kept)) {
+        status("WARNING: " + shown + " not archived, kept as " + kept);
+        return;
+    }
+    KeepPrinted(job);
+    status("WARNING: " + shown + " not archived, left in the spool folder and not printed again");
 }
 
-void TForm2::RemoveJobFile(const Job& job, const std::string& path) {
-    if (DeleteJobFile(path))
+void TForm2::RemoveJobFile(const Job& job) {
+    if (DeleteJobFile(job.work))
         return;
-    memory_.Stuck(path, job.found.seen);
-    status("WARNING: " + path +
+    KeepPrinted(job);
+    status("WARNING: " + job.found.path +
            " could not be deleted, left in the spool folder and not printed again");
+}
+
+// A printed job that stays in the spool folder is never taken again: under its
+// own name the memory passes over it, under its claim no one gives it back.
+void TForm2::KeepPrinted(const Job& job) {
+    if (job.claimed)
+        claims_.Keep(job.work);
+    else
+        memory_.Stuck(job.found.path, job.found.seen);
 }

@@ -135,8 +135,9 @@ spooler_start
 
 cp "$JOBS/pump.dwg" "$JOBS/valve.dwg"
 drawing_prints "$JOBS/valve.dwg" valve.dwg
+# The converter reads a copy of the drawing under the drawing's own name.
 check "valve.dwg: the converter got the drawing and the PDF to write" eval '
-    [[ $(sed -n 1p "$TOOLS/args") == "--source=$SPOOL/valve.dwg" ]] &&
+    [[ $(sed -n 1p "$TOOLS/args") == --source="$TREE"/tmp/*/valve.dwg ]] &&
     [[ $(sed -n 2p "$TOOLS/args") == "$TREE"/tmp/*/drawing.pdf ]] &&
     [[ $(wc -l <"$TOOLS/args") -eq 2 ]]'
 cad_page valve.pdf "the converter's PDF"

@@ -39,13 +39,13 @@ check "the PDF is the job's sheet" pdf_text_has "$EXPORT/fresh.pdf" E2E-FRESH-1
 check "the PDF has an ordinary file mode (the umask)" \
     eval '[[ $(stat -c %a "$EXPORT/fresh.pdf") == 644 ]]'
 check "the job's cycle ends and the PCF leaves the spool folder" \
-    wait_until 20 file_absent "$SPOOL/fresh.pcf"
+    wait_until 20 job_gone fresh.pcf
 
 # --- a long real pipeline ---------------------------------------------------
 if [[ -f $CORPUS ]]; then
     check "a long pipeline becomes one PDF on the \"PDF file\" printer" \
         wait_until 40 test -f "$EXPORT/rhbg.pdf"
-    check "the job's cycle ends" wait_until 20 file_absent "$SPOOL/rhbg.pcf"
+    check "the job's cycle ends" wait_until 20 job_gone rhbg.pcf
     pages=$(pdf_pages "$EXPORT/rhbg.pdf")
     check "that one PDF holds all its pages" eval '(( pages > 1 ))'
     check "its first and last page are numbered of all" \
@@ -68,7 +68,7 @@ if mount -t tmpfs -o size=16k,mode=0755 tmpfs "$EXPORT" 2>/dev/null; then
     start=$(log_lines)
     cp "$JOBS/full.pcf" "$SPOOL/full.pcf"
     check "(e) a page the export folder cannot hold is a failed print" \
-        wait_until 40 log_has_after "$start" "*** ERROR printing $SPOOL/temp.ppv"
+        wait_until 40 log_has_after "$start" "*** ERROR printing $SPOOL/full.pcf"
     check "(e) the job stays in the spool folder" same_bytes "$SPOOL/full.pcf" "$JOBS/full.pcf"
     check "(e) no file of the job's name, and no temporary file, is left" \
         eval '[[ -z $(ls -A "$EXPORT") ]]'

@@ -32,7 +32,7 @@ check "the PCF job's print job is named after its file" \
 check "the PCF is archived unchanged" same_bytes "$ARCHIVE/line4711.pcf" "$JOBS/line4711.pcf"
 check "the converted sheet is archived beside it under the PCF's name" \
     file_contains "$ARCHIVE/line4711.ppv" "E2E-LINE-4711"
-check "no converted sheet is left in the spool folder" file_absent "$SPOOL/temp.ppv"
+check "no converted sheet is left in the spool folder" no_converted_sheet_left
 check "the spool folder is empty after the PCF job" spool_is_empty
 
 # --- a PCF job from another design system ----------------------------------

@@ -35,7 +35,7 @@ queue_fault() {
 
     "$enable" "$QUEUE"
     check "$name: once the queue is back the job leaves the spool folder" \
-        wait_until 120 file_absent "$SPOOL/$job"
+        wait_until 120 job_gone "$job"
     check "$name: it is archived" same_bytes "$ARCHIVE/$job" "$JOBS/$job"
     check "$name: the queue has finished its jobs" wait_until 60 queue_has_no_active_jobs "$QUEUE"
     check "$name: the job is printed exactly once" printed_text_once "$QUEUE" "$ref"

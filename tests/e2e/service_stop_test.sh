@@ -41,7 +41,7 @@ check "the queue finishes what it was given" wait_until 60 queue_has_no_active_j
 for name in "${NAMES[@]}"; do
     check "$name is either untouched or printed and archived" whole_state "$name"
 done
-check "no converted sheet is left behind" file_absent "$SPOOL/temp.ppv"
+check "no converted sheet is left behind" no_converted_sheet_left
 left=$(find "$SPOOL" -name 'stop-*.pcf' | wc -l)
 echo "# $left of ${#NAMES[@]} jobs were left for the next start"
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -514,14 +515,13 @@ TEST_F(ConvertTest, ReadAndWriteFailuresFailTheConversion) {
     std::filesystem::create_directories(t.work / "folder.pcf");
     t.p().pcf.ConvertPcf((t.work / "folder.pcf").string(), ppvPath);
     EXPECT_EQ(t.p().textfil.FeilNr, EISDIR);
-    // a device that is always full
-    if (!std::filesystem::exists("/dev/full")) {
-        std::printf("no /dev/full: the write failure is not tried\n");
-        return;
-    }
+    // A sheet is a new file: a pipe at its name is neither written nor removed.
+    const std::string pipe = (t.work / "pipe.ppv").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     pcfPath = TestProgram::Fixture("pcf/ten_lines.pcf").string();
-    t.p().pcf.ConvertPcf(pcfPath, "/dev/full");
-    EXPECT_EQ(t.p().textfil.FeilNr, ENOSPC);
+    t.p().pcf.ConvertPcf(pcfPath, pipe);
+    EXPECT_EQ(t.p().textfil.FeilNr, EEXIST);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(ConvertTest, AFullDiskFailsTheConversionOnceAndLeavesAPrefix) {

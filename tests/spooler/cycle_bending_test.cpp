@@ -47,7 +47,7 @@ TEST_F(BendingCycleTest, ASheetWithoutItsBenderStaysAndTheNextJobPrints) {
     for (const auto& text : LogTexts()) texts.push_back(Cp1252ToUtf8(text));  // the log's code page
     // Reported once, with its reason.
     EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                         "*** ERROR loading " + SpoolPath("temp.ppv") +
+                         "*** ERROR loading " + SpoolPath("a-cool.pcf") +
                              ": Ingen bøyemaskin for a-cool.pcf (SW205-SP03): no bender named "
                              "and none in force"),
               1);

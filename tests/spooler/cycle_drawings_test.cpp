@@ -80,7 +80,7 @@ TEST_F(DrawingCycleTest, DrawingIsPrintedThenArchivedUnderItsNameOrAsSpoolKind) 
         F().TimerTimer();
         ASSERT_EQ(t.printer.drawings.size(), 1u) << c.job;
         // Printed from the spool folder, under its own name.
-        EXPECT_EQ(t.printer.drawings[0].path, SpoolPath(c.job));
+        EXPECT_EQ(t.printer.drawings[0].path, ClaimPath(c.job));
         EXPECT_EQ(t.printer.drawings[0].title, c.job);
         EXPECT_EQ(t.printer.drawings[0].kind, c.archived.substr(c.archived.rfind('.') + 1));
         EXPECT_TRUE(Names(spool).empty()) << c.job;
@@ -163,7 +163,7 @@ TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceWithItsReasonAndHoldsB
     F().TimerTimer();
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 2u);
-    EXPECT_EQ(t.printer.drawings[1].path, SpoolPath("b.dxf"));
+    EXPECT_EQ(t.printer.drawings[1].path, ClaimPath("b.dxf"));
     const auto texts = LogTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "- FOUND AUTOCAD FILE: " + SpoolPath("a.dwg")),
@@ -214,7 +214,7 @@ TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {
     F().view = &view;
     view.onRepaint = [&](const std::string& text) {
         if (text == "Waiting for print job to end ...")
-            inSpoolWhilePrinting = fs::exists(spool / "a.pdf") && !fs::exists(archive / "a.pdf");
+            inSpoolWhilePrinting = fs::exists(ClaimPath("a.pdf")) && !fs::exists(archive / "a.pdf");
     };
     F().TimerTimer();
     EXPECT_TRUE(inSpoolWhilePrinting);

@@ -53,7 +53,7 @@ TEST_F(CycleFailureTest, SpoolFolderThatComesBackIsServedAgain) {
     Job("back.pdf");
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, SpoolPath("back.pdf"));
+    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("back.pdf"));
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
@@ -126,8 +126,9 @@ TEST_F(CycleFailureTest, CloseDuringACycleWaitsForTheCycleToEnd) {
 TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
     F().view = &view;
     TestProgram::WriteFile(spool / "line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
-    // A folder in the sheet's place: the converter cannot write the sheet.
-    fs::create_directories(spool / "temp.ppv");
+    // A folder in the converted sheet's place: the converter cannot write it.
+    fs::create_directories(ClaimPath("line.pcf") + ".ppv");
+    fs::create_directories(ClaimPath("z.ppv.pcf") + ".ppv");
     fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "fuel-fo314-sp02.pcf",
                   spool / "z.ppv.pcf");
     TestProgram::WriteFile(spool / "next.pdf", "%PDF");
@@ -142,7 +143,7 @@ TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
     const auto texts = LogTexts();
     EXPECT_NE(
         std::find(texts.begin(), texts.end(),
-                  "FEIL: Feil under oppretting av ny fil: " + SpoolPath("temp.ppv") + "  (21)"),
+                  "FEIL: Feil under oppretting av ny fil: " + ClaimPath("line.pcf") + ".ppv  (21)"),
         texts.end());
     EXPECT_EQ(texts.back(), failure);
     EXPECT_EQ(t.p().melding.MeldingListe.back(), failure);

@@ -38,7 +38,7 @@ TEST_F(SheetCycleTest, PcfJobIsPrintedOnALandscapePageAndArchivedWithItsSheet) {
     EXPECT_EQ(Names(archive), (std::vector<std::string>{"BW101.pcf", "BW101.ppv"}));
     EXPECT_EQ(TestProgram::ReadFile(archive / "BW101.pcf"),
               TestProgram::ReadFile(kExamples / "ballast-bw101-sp01.pcf"));
-    const std::string pcf = SpoolPath("BW101.pcf"), sheet = SpoolPath("temp.ppv");
+    const std::string pcf = SpoolPath("BW101.pcf"), sheet = SpoolPath("BW101.ppv");
     EXPECT_EQ(LogTexts(), (std::vector<std::string>{
                               "Found " + pcf,
                               "CONVERTING " + pcf + " TO " + sheet,
@@ -130,7 +130,7 @@ TEST_F(SheetCycleTest, LampsOfAPcfJobStepByStep) {
     F().TimerTimer();
     const Rgb G = kLampGreen, I = kLampIdle;
     using Lamps = std::array<Rgb, kLampCount>;  // READY CHECK CONV LOAD PRINT CLEAN
-    const std::string pcf = SpoolPath("lamps.pcf"), sheet = SpoolPath("temp.ppv");
+    const std::string pcf = SpoolPath("lamps.pcf"), sheet = SpoolPath("lamps.ppv");
     const std::vector<std::pair<std::string, Lamps>> expected = {
         {"Checking in " + F().SpoolFolder + " ...", {G, G, I, I, I, I}},
         {"Found " + pcf, {G, G, I, I, I, I}},
@@ -152,10 +152,11 @@ TEST_F(SheetCycleTest, RefusedPrintKeepsTheJobAndTheNextJobPrintsOnceMended) {
     t.printer.canBegin = false;
     ExamplePcf("fuel-fo314-sp02.pcf", "c.pcf");
     F().TimerTimer();
-    EXPECT_EQ(F().StatusLabel.rfind("*** ERROR printing " + SpoolPath("temp.ppv") + ": ", 0), 0u)
+    // The job is named by its own name, and is back under it.
+    EXPECT_EQ(F().StatusLabel.rfind("*** ERROR printing " + SpoolPath("c.pcf") + ": ", 0), 0u)
         << F().StatusLabel;
     EXPECT_EQ(F().Lamps[kPrintLamp], kLampRed);
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"c.pcf"});  // no stale "temp.ppv"
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"c.pcf"});  // no stale converted sheet
     EXPECT_TRUE(Names(archive).empty());
     EXPECT_FALSE(F().SpoolBusy);
     EXPECT_TRUE(t.dialogs.boxes.empty());
@@ -196,12 +197,18 @@ TEST_F(SheetCycleTest, JobCancelledInThePrintSystemCountsAsDone) {
     EXPECT_EQ(t.printer.pages.size(), 1u);
 }
 
-TEST_F(SheetCycleTest, ConvertedSheetLeftInTheSpoolFolderIsNeverAJob) {
-    // As after a PCF job whose sheet could not be removed.
-    ExamplePpv("fuel-fo314-sp02.pcf", "temp.ppv");
+TEST_F(SheetCycleTest, ConvertedSheetsAndHiddenFilesAreNeverJobs) {
+    // As after a PCF job whose sheet could not be removed (an earlier
+    // version's name and today's), and a copy program's temporary file.
+    const std::vector<std::string> left = {".a.pcf.claim-pc2-7.ppv", ".copy-in-progress.ppv",
+                                           ".vimoprn-pc2-7.ppv", "temp.ppv"};
+    for (const auto& name : left) ExamplePpv("fuel-fo314-sp02.pcf", name);
+    // The other spooler is alive: what it has in hand stays.
+    Job(HeartbeatFileName("pc2-7"));
+    fs::last_write_time(spool / HeartbeatFileName("pc2-7"), F().FileTimeNow());
     for (int tick = 0; tick < 2; ++tick) F().TimerTimer();
     EXPECT_TRUE(t.printer.pages.empty());
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"temp.ppv"});
+    EXPECT_EQ(Names(spool), left);
 }
 
 }  // namespace

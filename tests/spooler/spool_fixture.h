@@ -93,16 +93,25 @@ class SpoolTest : public ::testing::Test {
         return texts;
     }
 
+    // The folder's names, but for the spooler's own heartbeat file, which
+    // stands in the spool folder while the spooler runs.
     static std::vector<std::string> Names(const fs::path& folder) {
         std::vector<std::string> names;
         std::error_code ec;
+        std::string owner;
         for (const auto& entry : fs::directory_iterator(folder, ec))
-            names.push_back(entry.path().filename().string());
+            if (!ParseHeartbeatName(entry.path().filename().string(), owner))
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
     std::string SpoolPath(const std::string& name) { return spool.string() + "/" + name; }
+    // The job while this spooler works on it: under its claim.
+    std::string ClaimPath(const std::string& name, const fs::path& folder = {}) {
+        return (folder.empty() ? spool : folder).string() + "/" +
+               ClaimFileName(name, F().Claims().Owner());
+    }
     std::string ArchivePath(const std::string& name) { return archive.string() + "/" + name; }
 
     TestProgram t;

@@ -55,7 +55,7 @@ TEST_F(SpoolerWindowTest, RelativeFoldersAreTakenFromTheConfigurationFilesFolder
     EXPECT_FALSE(fs::exists(t.root / "spool" / "ppv")) << "only the default folder is created";
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, (t.root / "jobs" / "in" / "a.pdf").string());
+    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("a.pdf", t.root / "jobs" / "in"));
     EXPECT_TRUE(fs::exists(t.root / "data" / "docs" / "spool.pdf"));
     EXPECT_TRUE(fs::exists(logs / "vimoprn.log"));
     F().FormClose();
@@ -83,7 +83,7 @@ TEST_F(SpoolerWindowTest, DefaultSpoolFolderNamesTheFolderItSays) {
     TestProgram::WriteFile(t.root / "spool" / "ppva.pdf", "%PDF");  // beside it: not a job
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, (t.root / "spool" / "ppv" / "a.pdf").string());
+    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("a.pdf", t.root / "spool" / "ppv"));
     EXPECT_TRUE(fs::exists(t.root / "data" / "docs" / "spool.pdf"));
     EXPECT_TRUE(fs::exists(t.root / "spool" / "ppva.pdf"));
 }

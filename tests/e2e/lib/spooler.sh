@@ -112,16 +112,24 @@ cycle_done_after() {
     log_has_after "$1" "READY FOR NEW JOBS"
 }
 
-# spool_holds_only NAME...: the spool folder holds exactly these files.
+# spool_holds_only NAME...: the spool folder holds exactly these files (and
+# a running spooler's heartbeat).
 spool_holds_only() {
     local want have
     want=$(printf '%s\n' "$@" | sort)
-    have=$(cd "$SPOOL" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
+    have=$(cd "$SPOOL" && find . -mindepth 1 -maxdepth 1 ! -name '.vimoprn-*.alive' -printf '%f\n' | sort)
     [[ $want == "$have" ]]
 }
 
+# spool_is_empty: nothing in the spool folder but a running spooler's heartbeat.
 spool_is_empty() {
-    [[ -z $(find "$SPOOL" -mindepth 1 -maxdepth 1 2>/dev/null) ]]
+    [[ -z $(find "$SPOOL" -mindepth 1 -maxdepth 1 ! -name '.vimoprn-*.alive' 2>/dev/null) ]]
+}
+
+# no_converted_sheet_left: no converted sheet (hidden, or an earlier version's
+# temp.ppv) stands in the spool folder.
+no_converted_sheet_left() {
+    [[ -z $(find "$SPOOL" -maxdepth 1 \( -name '.*.ppv' -o -name temp.ppv \) 2>/dev/null) ]]
 }
 
 # log_names NAME...: the spooler log mentions every NAME.
@@ -141,7 +149,13 @@ run_job() {
     wait_until 90 job_cycle_ended "$start" "$2"
 }
 job_cycle_ended() {
-    [[ ! -e $SPOOL/$2 ]] && cycle_done_after "$1"
+    job_gone "$2" && cycle_done_after "$1"
+}
+
+# job_gone NAME: the job has left the spool folder: neither under its own name
+# nor under a spooler's claim (while it is worked on).
+job_gone() {
+    [[ ! -e $SPOOL/$1 && -z $(find "$SPOOL" -maxdepth 1 -name ".$1.claim-*" 2>/dev/null) ]]
 }
 
 # archive_holds_only NAME...: the archive folder holds exactly these files.
