@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 
+#include "platform/file_access.h"
 #include "platform/rename.h"
 #include "spooler/job_search.h"
 #include "spooler/spool_files.h"
@@ -116,7 +117,9 @@ JobClaims::Outcome JobClaims::Claim(const std::string& folder, const std::string
                                     std::string& work) {
     work = folder + name;
     const std::string claim = ClaimFileName(name, owner_);
-    if (!beating_ || owner_.empty() || claim.size() > kMostNameBytes)
+    // A folder without a write bit is read-only also for the superuser: no
+    // claim, and the job cannot leave it after printing either.
+    if (!beating_ || owner_.empty() || claim.size() > kMostNameBytes || !HasWriteBit(folder))
         return Outcome::Unclaimed;
     const int error = ClaimRename(work, folder + claim);
     if (error == 0) {

@@ -74,4 +74,18 @@ SPOOLER_STATUS=$?
 SPOOLER_PID=
 check "with status 0" eval '[[ $SPOOLER_STATUS -eq 0 ]]'
 chmod 755 "$EXPORT"
+
+# A start that meets a problem on a desktop shows its box (the program log's
+# folder may not be read); a stop asked meanwhile closes it and ends the
+# program at once with status 0, its end steps run, no box waiting either.
+chmod 000 "$TREE/log"
+spooler_start --on-display
+check "the start shows its box" wait_until 30 eval 'shown_windows | grep -q -x FEIL'
+kill -TERM "$SPOOLER_PID"
+check "SIGTERM during the start's box ends the program at once" wait_until 10 spooler_ended
+wait "$SPOOLER_PID"
+SPOOLER_STATUS=$?
+SPOOLER_PID=
+check "with status 0" eval '[[ $SPOOLER_STATUS -eq 0 ]]'
+chmod 755 "$TREE/log"
 e2e_finish

@@ -103,6 +103,26 @@ TEST_F(CycleFailureTest, WaitForABusyPrinterGivesUpAfterTenMinutes) {
     EXPECT_FALSE(F().SpoolBusy);
 }
 
+TEST_F(CycleFailureTest, AStopLeavesAJobInProgressToThePrintSystemAndArchivesIt) {
+    F().SaveArc = true;
+    fs::copy_file(TestProgram::Fixture("ppv/sheet8.ppv"), spool / "a.ppv");
+    t.printer.printingPolls = 1 << 30;  // a printer out of paper
+    t.printer.jobNumber = 17;
+    // The stop comes a second into the wait.
+    F().StopRequested = [&] { return t.clock.ms >= 1000; };
+    F().TimerTimer();
+    EXPECT_LT(t.clock.ms, 2000);
+    const auto texts = LogTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "WARNING: print job 17 still in progress at the stop; left to the "
+                        "print system"),
+              texts.end());
+    // Handed over once, so never printed again: it goes to the archive.
+    EXPECT_EQ(Names(archive), std::vector<std::string>{"a.ppv"});
+    EXPECT_TRUE(Names(spool).empty());
+    EXPECT_FALSE(F().SpoolBusy);
+}
+
 TEST_F(CycleFailureTest, CloseDuringACycleWaitsForTheCycleToEnd) {
     F().view = &view;
     F().SaveArc = true;

@@ -20,7 +20,7 @@ struct SearchCase {
     std::vector<std::string> settling;  // just written
     JobKind kind;
     std::string name;
-    std::string archive;    // archive path, the archive folder left out
+    std::string archive;         // archive path, the archive folder left out
     bool waitsForAFile = false;  // nothing taken, but a file is still being written
 };
 
