@@ -171,7 +171,12 @@ bool RenderedPdf::Render(const std::string& kind, const std::string& drawing,
         }
     }
 
-    std::string work = how.workFolder.empty() ? fs::temp_directory_path().string() : how.workFolder;
+    std::error_code tempError;
+    std::string work = how.workFolder;
+    if (work.empty())
+        work = fs::temp_directory_path(tempError).string();
+    if (work.empty())
+        work = "/tmp";
     if (work.back() != '/')
         work += '/';
     std::error_code ec;

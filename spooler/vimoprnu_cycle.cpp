@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kPrinterPollMs = 200;
 constexpr long long kPrinterWaitLimitMs = 10LL * 60 * 1000;
-constexpr int kWrongVersion = 99001;
 constexpr int kNoPrefix = 10;  // a message line that carries its own severity word
 
 // A free name beside the wanted one: "a.pcf", then "a.1.pcf", "a.2.pcf", ...
@@ -415,10 +414,11 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
         const std::string& why = preview.LastLoadError;
-        FailJob(job, kLoadLamp,
-                (error == kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") +
-                    job.found.path + (why.empty() ? "" : ": " + why),
-                false);
+        FailJob(
+            job, kLoadLamp,
+            (error == TPreviewForm::kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") +
+                job.found.path + (why.empty() ? "" : ": " + why),
+            false);
         return false;
     }
     SetLamp(kLoadLamp, kLampIdle);
