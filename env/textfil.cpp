@@ -76,6 +76,16 @@ void TextFileLayer::LogBox(const std::string& line) {
         LogList.push_back(clock_.DateTimeText() + " " + ShownText(line));
 }
 
+// The text file takes over the open descriptor; the errno value of a failure.
+static int AttachDescriptor(TextFile& file, int fd, const char* mode) {
+    file.handle = ::fdopen(fd, mode);
+    if (file.handle)
+        return 0;
+    const int error = errno ? errno : EIO;
+    ::close(fd);
+    return error;
+}
+
 // Opens for reading without following a link at the path's end, and only a
 // regular file: a FIFO or a device would block or never end.
 static int OpenPlainFile(TextFile& file, const std::string& path) {
@@ -89,17 +99,11 @@ static int OpenPlainFile(TextFile& file, const std::string& path) {
     }
     // Reads of a regular file never wait; the flag only kept the opening from it.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.handle = ::fdopen(fd, "rb");
-    if (!file.handle) {
-        const int error = errno ? errno : EIO;
-        ::close(fd);
-        return error;
-    }
-    return 0;
+    return AttachDescriptor(file, fd, "rb");
 }
 
-static int OpenWith(TextFile& file, const std::string& path, const char* mode, bool mustExist,
-                    bool followLinks = true) {
+// The file is bound anew to the path: whatever it had open is closed.
+static void Rebind(TextFile& file, const std::string& path, bool writing) {
     if (file.handle) {
         std::fclose(file.handle);
         file.handle = nullptr;
@@ -107,7 +111,12 @@ static int OpenWith(TextFile& file, const std::string& path, const char* mode, b
     file.path = path;
     file.pendingError = 0;
     file.writeError = 0;
-    file.writing = mode[0] != 'r';
+    file.writing = writing;
+}
+
+static int OpenWith(TextFile& file, const std::string& path, const char* mode, bool mustExist,
+                    bool followLinks = true) {
+    Rebind(file, path, mode[0] != 'r');
     if (path.empty())
         return ENOENT;
     if (IsFolder(path))
@@ -158,14 +167,7 @@ int TextFileLayer::OpenForRewrite(TextFile& file, const std::string& path) {
 // O_EXCL | O_NOFOLLOW: a link planted at the name between the two steps makes
 // the creation fail instead of being written through.
 static int OpenNew(TextFile& file, const std::string& path) {
-    if (file.handle) {
-        std::fclose(file.handle);
-        file.handle = nullptr;
-    }
-    file.path = path;
-    file.pendingError = 0;
-    file.writeError = 0;
-    file.writing = true;
+    Rebind(file, path, true);
     if (path.empty())
         return ENOENT;
     struct stat standing {};
@@ -191,13 +193,7 @@ static int OpenNew(TextFile& file, const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno ? errno : EIO;
-    file.handle = ::fdopen(fd, "wb");
-    if (!file.handle) {
-        const int error = errno ? errno : EIO;
-        ::close(fd);
-        return error;
-    }
-    return 0;
+    return AttachDescriptor(file, fd, "wb");
 }
 
 int TextFileLayer::OpenForNewFile(TextFile& file, const std::string& path) {
