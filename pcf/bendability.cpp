@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kLastAdjustedRow = 50;  // the grid's row count
-
 // A length as sheet text: the chosen decimals, unpadded; with no rounding
 // chosen (-1) the general form.
 std::string LengthText(int decimals, double value) {
@@ -65,7 +63,10 @@ std::string TPreviewForm::TestBending() {
         return missing;
 
     const int decimals = program_.LengthDecimals;
-    for (int r = 1; r <= kLastAdjustedRow; ++r) {
+    // Every row is printed, so every row gets the bender's lengths, not only
+    // those the window's grid shows.
+    const int lastRow = bTabell.LastRow();
+    for (int r = 1; r <= lastRow; ++r) {
         if (bTabell.Cell(1, r) != "rør")
             continue;
         // Only a pipe that runs into a bend is shortened; any other pipe keeps

@@ -81,6 +81,8 @@ class TPreviewForm {
     // Lays the loaded sheet out for the drawing context, measuring texts on
     // the canvas it will be drawn on; returns the number of pages.
     int LayOutPages(Canvas& measure);
+    // The layout that LayOutPages made last.
+    const SheetLayout& Layout() const { return layout_; }
     // Draws page `index` (from 0) of the sheet as laid out last.
     void CanvasPrintPage(Canvas& canvas, int index);
     // Lays the sheet out and draws its first page on the canvas.

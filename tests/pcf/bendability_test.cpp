@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "pcf/tessapi.h"
+#include "pcf/text_helpers.h"
 #include "tests/preview/load_support.h"
 
 namespace {
@@ -101,14 +105,25 @@ TEST_F(BendabilityTest, LengthDecimalsChooseTheTextForm) {
     EXPECT_EQ(tab().Cell(2, 1), "879.75");
 }
 
-TEST_F(BendabilityTest, RowsBeyond50AreLeftAndRow50PairsWith51) {
-    Fill({{"rør", "1000.0", ""},
-          {"bend", "76.0", "90.0"},
-          {"rør", "400.0", ""},
-          {"bend", "76.0", "90.0"}},
-         50);
-    t.p().preview->TestBending();
-    EXPECT_EQ(Lengths(50, 53), (std::vector<std::string>{"880.0", "80.0", "400.0", "76.0"}));
+// Every row of the sheet is printed, so every row is adjusted: also those
+// past the 50 that the window's grid shows, up to the sheet's last row.
+TEST_F(BendabilityTest, EveryRowUpToTheSheetsLastIsAdjusted) {
+    std::vector<Row> rows;
+    std::vector<std::string> expected;
+    // Pipe, bend, flange over and over: pipes in rows 49 and 52 run into the
+    // bends in rows 50 and 53, across the grid's last row.
+    for (int i = 0; i < 20; ++i) {
+        rows.insert(rows.end(),
+                    {{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}, {"flens", "", ""}});
+        expected.insert(expected.end(), {"880.0", "80.0", ""});
+    }
+    // The last pipe before a bend, in row 61, then a pipe that ends the sheet.
+    rows.insert(rows.end(), {{"rør", "350.0", ""}, {"bend", "31.5", "45.0"}, {"rør", "500.0", ""}});
+    expected.insert(expected.end(), {"230.0", "33.1", "500.0"});
+    Fill(rows);
+    ASSERT_EQ(tab().LastRow(), 63);
+    EXPECT_EQ(t.p().preview->TestBending(), "");
+    for (int r = 1; r <= 63; ++r) EXPECT_EQ(tab().Cell(2, r), expected[r - 1]) << "row " << r;
 }
 
 // Unattended, nobody can answer the chooser: a sheet without a usable bender
@@ -209,4 +224,71 @@ TEST_F(BendabilityTest, SheetWithoutPipesIsUnchangedButStillChecked) {
     EXPECT_EQ(t.p().preview->TestBending(), "no bender chosen");
     EXPECT_EQ(t.dialogs.benderChoosers, 1);
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"", "76.0"}));
+}
+
+// The pipeline where rows past 50 were seen printing unshortened pipes: every
+// pipe that runs into a bend loses the grip, to the last one of the sheet.
+TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
+    const std::filesystem::path pcf = std::filesystem::path(VIMO_CORPUS_DIR) / "opps__teste2.pcf";
+    if (!std::filesystem::exists(pcf))
+        GTEST_SKIP() << "no collection of real PCF files at " << pcf.parent_path();
+    TestProgram t;
+    MakeLoadWindows(t);
+    t.dialogs.unattended = true;
+    // A test bender with grip 100 and radius 200 at every pipe size.
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders>\n<bender>\n"
+        "<shortname>T100</shortname>\n";
+    for (int k = 0; k < PipeSizeTables::kSizes; ++k) {
+        const std::string d = NumToText(0, 1, PipeSizeTables::Diameter()[k]);
+        xml += "<pipe nd=\"" + std::to_string(PipeSizeTables::NominalBore()[k]) + "\" diameter=\"" +
+               d +
+               "\" grip=\"100\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
+               "strekk=\"1.0\">" +
+               d + "</pipe>\n";
+    }
+    xml += "</bender>\n</benders>\n";
+    TestProgram::WriteFile(t.p().oppsett->BendersFile, xml);
+    t.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
+
+    const std::string path = (t.work / "teste2.ppv").string();
+    t.p().pcf.ConvertPcf(pcf.string(), path);
+    ASSERT_EQ(t.p().textfil.FeilNr, 0);
+    std::string bytes = TestProgram::ReadFile(path);
+    const std::string line = "\r\nNO BENDER SELECTED\r\n";
+    ASSERT_NE(bytes.find(line), std::string::npos);
+    bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
+    TestProgram::WriteFile(path, bytes);
+
+    TPreviewForm& form = *t.p().preview;
+    form.SheetFileName = path;
+    form.HentVisning();  // part-building view: the lengths as converted
+    ASSERT_EQ(t.p().textfil.FeilNr, 0);
+    ASSERT_FALSE(form.Boying);
+    const SheetTable converted = form.bTabell;
+    t.p().reg.Ini().WriteString("TEKNISK", "BendPipe", "1");
+    form.HentVisning();
+    ASSERT_EQ(t.p().textfil.FeilNr, 0) << form.LastLoadError;
+    ASSERT_TRUE(form.Boying);
+
+    const int last = converted.LastRow();
+    ASSERT_GT(last, 50);
+    ASSERT_EQ(form.bTabell.LastRow(), last);
+    int lastPipeIntoBend = 0;
+    for (int r = 1; r <= last; ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const std::string& kind = converted.Cell(1, r);
+        const double before = TextToNum(converted.Cell(2, r));
+        const double after = TextToNum(form.bTabell.Cell(2, r));
+        if (kind == "rør" && converted.Cell(1, r + 1) == "bend") {
+            EXPECT_NEAR(after, before - 100, 0.051);
+            lastPipeIntoBend = r;
+        } else if (kind == "bend" && converted.Cell(1, r - 1) == "rør") {
+            const double angle = TextToNum(converted.Cell(3, r));
+            EXPECT_NEAR(after, 200 * std::tan(angle / 2 * std::numbers::pi / 180), 0.051);
+        } else {
+            EXPECT_EQ(form.bTabell.Cell(2, r), converted.Cell(2, r));
+        }
+    }
+    EXPECT_GT(lastPipeIntoBend, 50);
 }

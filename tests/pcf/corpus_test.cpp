@@ -257,4 +257,38 @@ TEST(PcfCorpus, EveryRealFileShowsThePipeOfItsModel) {
                 sizesChecked, anglesChecked, lengthsChecked);
 }
 
+// The examples are the demo jobs of the project: they convert without a
+// warning, and each bend's points make the angle that the sheet shows.
+TEST(PcfExamples, ConvertWithoutWarningsAndTheirBendsAgreeWithTheirPoints) {
+    int examples = 0, bends = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VIMO_SOURCE_DIR) / "examples")) {
+        if (entry.path().extension() != ".pcf")
+            continue;
+        ++examples;
+        const std::string name = entry.path().filename().string();
+        TestProgram t;
+        t.p().textfil.LogActive = true;
+        t.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
+        const std::string ppv = (t.work / "temp.ppv").string();
+        t.p().pcf.ConvertPcf(entry.path().string(), ppv);
+        EXPECT_EQ(t.p().textfil.FeilNr, 0) << name;
+        for (const auto& line : t.p().textfil.LogList)
+            EXPECT_TRUE(line.find("ADVARSEL") == std::string::npos) << name << ": " << line;
+        WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(ppv));
+        Model model = ReadModel(TestProgram::ReadFile(entry.path()));
+        ASSERT_EQ(sheet.rows.size() - 1, model.parts.size()) << name;
+        for (std::size_t i = 0; i < model.parts.size(); ++i) {
+            if (sheet.rows[i + 1][1] != "bend")
+                continue;
+            ++bends;
+            std::optional<double> angle = GeometryAngle(model.parts[i]);
+            ASSERT_TRUE(angle.has_value()) << name << " row " << i + 1 << ": no corner";
+            EXPECT_NEAR(TextToNum(sheet.rows[i + 1][3]), *angle, 0.05) << name << " row " << i + 1;
+        }
+    }
+    EXPECT_GE(examples, 3);
+    EXPECT_GE(bends, 3);
+}
+
 }  // namespace

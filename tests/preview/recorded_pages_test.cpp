@@ -14,10 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The pages of the collection's and the examples' sheets that fit on one
-// page, drawn before the drawing learnt to lay out longer sheets, are kept as
-// recordings in tests/fixtures/pages: such a sheet must still draw exactly the
-// same calls in the same order. VIMO_RECORD_PAGES=1 writes the recordings anew.
+// Every sheet of the collection and the examples that is laid out on one page
+// as drawn since always (one page, sketch and material list within it) has its
+// page kept as a recording in tests/fixtures/pages: it must still draw exactly
+// the same calls in the same order. Conversion warnings (bores, angles) do not
+// matter here. VIMO_RECORD_PAGES=1 writes the recordings anew.
 
 std::string Hex(Rgb c) {
     char buf[8];
@@ -64,8 +65,8 @@ std::vector<fs::path> Sheets() {
 
 struct Printed {
     std::string calls;
-    int pages = 0;
-    bool warned = false;  // the log says that something did not fit
+    bool onOnePage = false;  // laid out as drawn on one page
+    bool cut = false;        // the log says that the sketch ran off the page
 };
 
 // The sheet names its PCF by its path (line 2), which depends on where the
@@ -99,12 +100,12 @@ Printed PrintAlone(const fs::path& pcf) {
     EXPECT_EQ(t.p().textfil.FeilNr, 0) << pcf;
     EXPECT_TRUE(form.Skriv1Click()) << pcf;
     Printed printed;
-    printed.pages = static_cast<int>(t.printer.pages.size());
+    printed.onOnePage = form.Layout().asDrawn && t.printer.pages.size() == 1;
     if (!t.printer.pages.empty())
         printed.calls = Serialize(*t.printer.pages.back());
     for (const auto& line : t.p().textfil.LogList)
-        if (line.find("ADVARSEL") != std::string::npos)
-            printed.warned = true;
+        if (line.find("utenfor siden og er kuttet") != std::string::npos)
+            printed.cut = true;
     return printed;
 }
 
@@ -124,20 +125,23 @@ TEST(RecordedPages, OnePageSheetsThatFitDrawExactlyTheRecordedCalls) {
     int compared = 0;
     for (const fs::path& pcf : Sheets()) {
         const fs::path recording = RecordingOf(pcf);
-        if (record) {
-            Printed printed = PrintAlone(pcf);
-            if (!printed.warned && printed.pages == 1) {
-                std::ofstream(recording, std::ios::binary) << printed.calls;
-                ++compared;
-            }
+        const Printed printed = PrintAlone(pcf);
+        if (!printed.onOnePage) {
+            if (record)
+                fs::remove(recording);
+            EXPECT_FALSE(fs::exists(recording))
+                << pcf.filename() << " is recorded but no longer laid out on one page";
             continue;
         }
-        if (!fs::exists(recording))
+        EXPECT_FALSE(printed.cut) << pcf.filename() << " fits its page but is cut";
+        if (record)
+            std::ofstream(recording, std::ios::binary) << printed.calls;
+        if (!fs::exists(recording)) {
+            ADD_FAILURE() << pcf.filename()
+                          << " fits one page but has no recording; VIMO_RECORD_PAGES=1 writes it";
             continue;
-        Printed printed = PrintAlone(pcf);
-        EXPECT_EQ(printed.pages, 1) << pcf;
-        const std::string expected = ReadAll(recording);
-        EXPECT_TRUE(printed.calls == expected)
+        }
+        EXPECT_TRUE(printed.calls == ReadAll(recording))
             << pcf.filename() << " draws other calls than recorded in " << recording;
         ++compared;
     }
