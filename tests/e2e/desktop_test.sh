@@ -66,7 +66,7 @@ windows=$(shown_windows | tr '\n' '|')
 echo "# windows: $windows"
 check "no window but the spooler's own and its message window" \
     eval '[[ -z $(shown_windows | grep -v -x -e "Solvanta PrintSpooler 1.08   ( Includes Vimo Preview 1.5 )" -e "Meldinger") ]]'
-check "the job stays in the spool folder" same_bytes "$SPOOL/sheet.ppv" "$E2E_ROOT/jobs/sheet.ppv"
+check "the job stays in the spool folder" job_back sheet.ppv "$E2E_ROOT/jobs/sheet.ppv"
 kill -TERM "$SPOOLER_PID"
 check "SIGTERM ends the program at once" wait_until 10 spooler_ended
 wait "$SPOOLER_PID"

@@ -79,11 +79,12 @@ pdf_behind_failures() {
     make_pdf "$JOBS/$pdf" "E2E BEHIND"
     drop_job "$JOBS/$pdf" "$pdf"
     if wait_until 15 exported "${pdf%.pdf}.pdf"; then
-        check "$pdf behind the failed drawings prints while they stay" spool_holds_only "$@"
+        check "$pdf behind the failed drawings prints while they stay" \
+            wait_until 30 spool_holds_only "$@"
     else
         echo "# the failed drawings hold back the pdf behind them: taken away"
         local name
-        for name in "$@"; do rm -f "$SPOOL/$name"; done
+        for name in "$@"; do remove_job "$name"; done
         check "$pdf behind the failed drawings prints once they are taken away" \
             wait_until 60 exported "${pdf%.pdf}.pdf"
     fi
@@ -102,11 +103,12 @@ drop_job "$JOBS/pump.dwg" pump.dwg
 check "a DWG without a converter fails with its reason" wait_until 30 log_has_after "$start" \
     "*** ERROR printing $SPOOL/pump.dwg: no DwgConverter set for DWG drawings"
 check "both stay in the spool folder, unchanged" \
-    eval 'same_bytes "$SPOOL/parts.dxf" "$JOBS/parts.dxf" && same_bytes "$SPOOL/pump.dwg" "$JOBS/pump.dwg"'
+    eval 'job_back parts.dxf "$JOBS/parts.dxf" && job_back pump.dwg "$JOBS/pump.dwg"'
 check "neither is archived" eval 'file_absent "$ARCHIVE/parts.dxf" && file_absent "$ARCHIVE/pump.dwg"'
 check "neither is in the export folder" eval '! exported parts.pdf && ! exported pump.pdf'
 pdf_behind_failures behind1.pdf parts.dxf pump.dwg
-rm -f "$SPOOL/parts.dxf" "$SPOOL/pump.dwg"
+remove_job parts.dxf
+remove_job pump.dwg
 check "the spooler is still running" spooler_running
 spooler_stop
 check "SIGTERM ends the spooler with exit status 0" eval '[[ $SPOOLER_STATUS -eq 0 ]]'
@@ -149,10 +151,10 @@ check "a converter that hangs is stopped after the time limit" wait_until 60 log
     "*** ERROR printing $SPOOL/hang.dwg: DwgConverter $TOOLS/convert.sh was stopped after 2 seconds"
 check "the hung converter no longer runs" \
     eval '! kill -0 "$(cat "$TOOLS/pid")" 2>/dev/null'
-check "the drawing stays in the spool folder" same_bytes "$SPOOL/hang.dwg" "$JOBS/hang.dwg"
+check "the drawing stays in the spool folder" job_back hang.dwg "$JOBS/hang.dwg"
 check "it is not archived" file_absent "$ARCHIVE/hang.dwg"
 pdf_behind_failures behind2.pdf hang.dwg
-rm -f "$SPOOL/hang.dwg"
+remove_job hang.dwg
 
 check "the spooler is still running" spooler_running
 spooler_stop

@@ -69,7 +69,7 @@ if mount -t tmpfs -o size=16k,mode=0755 tmpfs "$EXPORT" 2>/dev/null; then
     cp "$JOBS/full.pcf" "$SPOOL/full.pcf"
     check "(e) a page the export folder cannot hold is a failed print" \
         wait_until 40 log_has_after "$start" "*** ERROR printing $SPOOL/full.pcf"
-    check "(e) the job stays in the spool folder" same_bytes "$SPOOL/full.pcf" "$JOBS/full.pcf"
+    check "(e) the job stays in the spool folder" job_back full.pcf "$JOBS/full.pcf"
     check "(e) no file of the job's name, and no temporary file, is left" \
         eval '[[ -z $(ls -A "$EXPORT") ]]'
     check "(e) nothing is archived" file_absent "$ARCHIVE/full.pcf"

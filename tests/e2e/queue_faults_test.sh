@@ -27,7 +27,7 @@ queue_fault() {
     check "$name: the spooler tries the job again in a later cycle" \
         wait_until 180 found_again "$start" "$job"
     check "$name: the job stays in the spool folder, unchanged" \
-        same_bytes "$SPOOL/$job" "$JOBS/$job"
+        job_back "$job" "$JOBS/$job"
     check "$name: nothing is archived" file_absent "$ARCHIVE/$job"
     check "$name: nothing has been printed" eval '[[ $(count_holding "$QUEUE" "$ref") -eq 0 ]]'
     check "$name: the spooler log reports the failed print" log_reports_failure_after "$start"

@@ -119,7 +119,7 @@ check "a job that fails is tried by both spoolers" wait_until $((30 * FACTOR)) r
 sleep 4  # several more cycles of each
 check "each spooler reports it once" \
     eval '[[ $(grep -c -F -- "$failure" "$(log_of a)") -eq 1 && $(grep -c -F -- "$failure" "$(log_of b)") -eq 1 ]]'
-check "it stays in the spool folder under its own name" same_bytes "$SPOOL/bad.pcf" "$JOBS/bad.pcf"
+check "it stays in the spool folder under its own name" job_back bad.pcf "$JOBS/bad.pcf"
 check "and under no other" spool_holds_only bad.pcf
 stop a
 check "spooler a ends with status 0 on SIGTERM" eval '[[ $STATUS -eq 0 ]]'

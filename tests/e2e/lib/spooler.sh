@@ -152,6 +152,16 @@ job_cycle_ended() {
     job_gone "$2" && cycle_done_after "$1"
 }
 
+# job_back NAME SOURCE: the job stands in the spool folder under its own name,
+# as it was dropped. A failed job that is tried again is under a spooler's
+# claim for the moment of each try, so this waits for it to be back.
+job_back() { wait_until 30 same_bytes "$SPOOL/$1" "$2"; }
+
+# remove_job NAME: takes a job out of the spool folder as an operator would,
+# at a moment when no spooler holds it under its claim.
+remove_job() { wait_until 30 remove_own_name "$1"; }
+remove_own_name() { rm "$SPOOL/$1" 2>/dev/null; }
+
 # job_gone NAME: the job has left the spool folder: neither under its own name
 # nor under a spooler's claim (while it is worked on).
 job_gone() {
