@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "gui/drawing_page.h"
+#include "platform/file_copy.h"
 
 namespace {
 
@@ -320,34 +321,6 @@ bool QtPrinter::SubmitToQueue(const std::string& pdf, bool fitToPage) {
     }
     return true;
 }
-
-namespace {
-
-// Copies everything the descriptor `in` holds to `out`; 0, or the error number.
-int CopyDescriptor(int in, int out) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0)
-            return 0;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w > 0)
-                done += w;
-            else if (w == 0)
-                return EIO;
-            else if (errno != EINTR)
-                return errno;
-        }
-    }
-}
-
-}  // namespace
 
 // A complete PDF of someone else's (a drawing) printed as it is: to the
 // queue, or copied into the "PDF file" printer's folder, where it is named

@@ -49,13 +49,6 @@ namespace {
 
 constexpr int kAnnouncedRows = 100;
 
-// A header line holds one line: a line break or another control character of
-// a file name (or of a word of the PCF) is written as "?", so that the file
-// reads line by line as it was written.
-std::string OneLine(const std::string& text) {
-    return ShownText(text);
-}
-
 }  // namespace
 
 PpvWriter::PpvWriter(TextFileLayer& textfil) : textfil_(textfil) {}
@@ -129,12 +122,12 @@ std::string PpvWriter::HeaderLines() {
     const PpvHeader& h = *header_;
     const std::string lines[] = {
         "Vimo Preview 1.5",                 // 1: file identifier
-        OneLine(h.source),                  // 2
-        OneLine(h.spec),                    // 3
+        ShownText(h.source),                // 2: one line whatever the name holds
+        ShownText(h.spec),                  // 3
         "PARTS",                            // 4
         "Prosjekt",                         // 5
         "SFI",                              // 6
-        OneLine(h.pipeName),                // 7
+        ShownText(h.pipeName),              // 7
         "1",                                // 8: DIN 2605
         "1",                                // 9: part-building view
         "NO BENDER SELECTED",               // 10

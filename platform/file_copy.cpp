@@ -18,6 +18,29 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
+int CopyDescriptor(int in, int out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else if (w == 0)
+                return EIO;
+            else if (errno != EINTR)
+                return errno;
+        }
+    }
+}
+
 int CopyFileWithoutLinks(const std::string& source, const std::string& target) {
     const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
@@ -34,30 +57,7 @@ int CopyFileWithoutLinks(const std::string& source, const std::string& target) {
         ::close(in);
         return EACCES;
     }
-    int failure = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < got && failure == 0;) {
-            const ssize_t put = ::write(out.Descriptor(), buffer + done, got - done);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                failure = put < 0 ? errno : EIO;
-            else
-                done += put;
-        }
-        if (failure != 0)
-            break;
-    }
+    const int failure = CopyDescriptor(in, out.Descriptor());
     ::close(in);
     if (failure == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -101,21 +101,14 @@ bool TPreviewForm::RunCommandLinePrint(std::string& why) {
 }
 
 std::string TPreviewForm::JobTitle() const {
+    // A spool job, under its own name whatever file holds it now.
     if (!SpoolJobName.empty())
         return SpoolJobName;
     // The source named on the command line, while it is still this sheet's.
     if (!SourceFileName.empty() &&
         (SourceFileName == SheetFileName || SheetPathFor(SourceFileName) == SheetFileName))
         return FileNameOf(SourceFileName);
-    // A PCF job of the spool cycle is converted into its working sheet
-    // "temp.ppv"; the sheet's source text holds the PCF it came from.
-    std::string name = FileNameOf(SheetFileName);
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "temp.ppv" && FindPcfExtension(SourceText) != std::string::npos)
-        return FileNameOf(SourceText);
-    return name;
+    return FileNameOf(SheetFileName);
 }
 
 std::string TPreviewForm::SheetName() const {

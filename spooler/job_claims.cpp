@@ -195,7 +195,7 @@ std::vector<std::string> JobClaims::ReleaseStale(const std::string& folder,
         std::string name, owner;
         const std::string path = folder + entry.name;
         if (ParseClaimName(entry.name, name, owner)) {
-            if (stale(owner) && !kept_.count(path)) {
+            if (stale(owner)) {
                 const std::string back = GiveBack(folder, name, path);
                 if (!back.empty() && back != path)
                     released.push_back(path);

@@ -69,6 +69,20 @@ FoundJob Found(JobKind kind, const SpoolEntry& entry, const JobSearch& search) {
 
 }  // namespace
 
+bool StatSpoolEntry(const std::string& path, SpoolEntry& entry) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)))
+        return false;
+    entry.name = path.substr(path.find_last_of('/') + 1);
+    entry.link = S_ISLNK(st.st_mode);
+    entry.size = static_cast<std::uintmax_t>(st.st_size);
+    const std::chrono::sys_time<std::chrono::nanoseconds> modified{
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)};
+    entry.modified = std::chrono::time_point_cast<fs::file_time_type::duration>(
+        fs::file_time_type::clock::from_sys(modified));
+    return true;
+}
+
 bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries, int* error) {
     entries.clear();
     std::error_code ec;
@@ -83,17 +97,8 @@ bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries
         if (entryError)
             continue;
         if (fs::is_symlink(own)) {
-            struct stat st {};
-            if (::lstat(it->path().c_str(), &st) != 0)
-                continue;
-            entry.link = true;
-            entry.size = static_cast<std::uintmax_t>(st.st_size);
-            const std::chrono::sys_time<std::chrono::nanoseconds> modified{
-                std::chrono::seconds(st.st_mtim.tv_sec) +
-                std::chrono::nanoseconds(st.st_mtim.tv_nsec)};
-            entry.modified = std::chrono::time_point_cast<fs::file_time_type::duration>(
-                fs::file_time_type::clock::from_sys(modified));
-            entries.push_back(std::move(entry));
+            if (StatSpoolEntry(it->path().string(), entry))
+                entries.push_back(std::move(entry));
             continue;
         }
         // A folder or a device with a job's name is no job.

@@ -20,6 +20,10 @@ struct SpoolEntry {
     bool link = false;
 };
 
+// The file or link at the path as the listing shows it (a link with its own
+// size and time); false when there is none.
+bool StatSpoolEntry(const std::string& path, SpoolEntry& entry);
+
 // The regular files and links of the folder in name order; false, with the
 // errno value in `error` when given, when the folder cannot be read.
 bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries,

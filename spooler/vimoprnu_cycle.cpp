@@ -299,6 +299,10 @@ bool TForm2::RunJob(Job& job) {
     // A link is nobody's job: it may point anywhere, and a link swapped in
     // after the search is found here, under the claim.
     if (job.found.seen.link || IsLink(job.work)) {
+        // Remembered as the link it is, not as the file the search saw, so
+        // that it is not taken for a changed file and reported again.
+        StatSpoolEntry(job.work, job.found.seen);
+        job.found.seen.name = job.found.name;
         FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken", false);
         return false;
     }

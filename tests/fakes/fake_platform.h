@@ -42,8 +42,13 @@ class FakeDialogs : public Dialogs {
     // What the chooser does: called with the form; returns the OK result.
     std::function<bool(TBendForm&)> onBenderChooser;
 
+    // Where an unattended run's box goes besides (its log line), when set.
+    std::function<void(const std::string&)> report;
+
     void ShowMessageBox(const std::string& title, const std::string& text) override {
         boxes.push_back({title, text});
+        if (report)
+            report(title + ": " + text);
     }
     std::optional<std::string> ChooseFolder(const std::string& title, const std::string&) override {
         folderTitles.push_back(title);

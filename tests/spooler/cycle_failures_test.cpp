@@ -143,6 +143,28 @@ TEST_F(CycleFailureTest, CloseDuringACycleWaitsForTheCycleToEnd) {
     EXPECT_TRUE(F().CloseQuery());
 }
 
+TEST_F(CycleFailureTest, AnUnattendedBoxStandsOnceInTheLogFileBothLogsShare) {
+    // As the headless program is wired: a box is a line of the program log.
+    TextFileLayer& log = t.p().textfil;
+    t.dialogs.unattended = true;
+    t.dialogs.report = [&](const std::string& line) { log.LogBox(line); };
+    log.Start(logs.string() + "/", "vimoprn");
+    log.LogActive = true;
+    Job("line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
+    fs::create_directories(ClaimPath("line.pcf") + ".ppv");  // the sheet cannot be written
+    F().TimerTimer();
+    log.WriteLogFile();
+    const std::string box =
+        "FEIL: Feil under oppretting av ny fil: " + ClaimPath("line.pcf") + ".ppv  (21)";
+    const std::string file = TestProgram::ReadFile(logs / "vimoprn.log");
+    std::size_t lines = 0;
+    for (auto at = file.find(box); at != std::string::npos; at = file.find(box, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u);
+    // The job's own line is there as well.
+    EXPECT_NE(file.find("*** ERROR converting " + SpoolPath("line.pcf") + " (21)"),
+              std::string::npos);
+}
+
 TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
     F().view = &view;
     TestProgram::WriteFile(spool / "line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");

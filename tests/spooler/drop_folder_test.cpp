@@ -63,14 +63,20 @@ TEST_F(DropFolderTest, AJobThatIsALinkIsRefusedOnceAndHoldsBackNothing) {
 TEST_F(DropFolderTest, ALinkSwappedInAfterTheSearchIsRefusedToo) {
     Job("f.pdf", "%PDF");
     F().BeforeClaim = [&](const FoundJob& found) {
+        if (fs::is_symlink(found.path))
+            return;
         fs::remove(found.path);
         fs::create_symlink(outside / "secret.txt", found.path);
     };
     F().TimerTimer();
+    const std::string refused = "*** ERROR: " + SpoolPath("f.pdf") + " is a link; not taken";
+    EXPECT_EQ(F().StatusLabel, refused);
+    for (int tick = 0; tick < 2; ++tick) F().TimerTimer();
     EXPECT_TRUE(t.printer.drawings.empty());
-    EXPECT_EQ(F().StatusLabel, "*** ERROR: " + SpoolPath("f.pdf") + " is a link; not taken");
-    // Back under its own name, still a link.
+    // Back under its own name, still a link, and reported once.
     EXPECT_TRUE(fs::is_symlink(spool / "f.pdf"));
+    const auto texts = LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), refused), 1);
 }
 
 TEST_F(DropFolderTest, ANameWithALineBreakPrintsAndWritesNoLineOfItsOwn) {

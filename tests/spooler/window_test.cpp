@@ -41,6 +41,29 @@ TEST_F(SpoolerWindowTest, FirstStartUsesTheDefaultsAndLogsItsStart) {
     EXPECT_EQ(F().RetryInterval, 300);
 }
 
+TEST_F(SpoolerWindowTest, StartAndEndLeaveNoClaimOfThisSpoolerBehind) {
+    Ini().WriteString("PRINTSERVER", "Spool_Queue", spool.string() + "/");
+    Ini().WriteString("PRINTSERVER", "Claim_Timeout", "1");
+    // Left by an earlier process that had this spooler's host and id.
+    const std::string own = ClaimFileName("old.pcf", F().Claims().Owner());
+    Job(own);
+    Show();
+    EXPECT_EQ(F().ClaimTimeout, JobClaims::kLeastTimeoutSeconds);
+    EXPECT_TRUE(fs::exists(spool / "old.pcf"));
+    EXPECT_FALSE(fs::exists(spool / own));
+    EXPECT_TRUE(fs::exists(spool / HeartbeatFileName(F().Claims().Owner())));
+    const auto texts = LogTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "WARNING: released the stale claim " + SpoolPath(own)),
+              texts.end());
+
+    // What it holds at the end goes back too, and so does its heartbeat.
+    Job(ClaimFileName("held.pdf", F().Claims().Owner()));
+    F().FormClose();
+    EXPECT_EQ(Names(spool), (std::vector<std::string>{"held.pdf", "old.pcf"}));
+    EXPECT_FALSE(fs::exists(spool / HeartbeatFileName(F().Claims().Owner())));
+}
+
 TEST_F(SpoolerWindowTest, RelativeFoldersAreTakenFromTheConfigurationFilesFolder) {
     // Started elsewhere: the working folder has nothing to do with the folders.
     t.host.workingFolder = (t.root / "elsewhere").string() + "/";
