@@ -1,0 +1,144 @@
+#include "pcf/sheet_sections.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "pcf/text_helpers.h"
+
+namespace {
+
+constexpr const char* kRuns = "RUNS";
+constexpr const char* kPipelines = "PIPELINES";
+constexpr const char* kExisting = "EXISTING";
+constexpr const char* kWelds = "WELDS";
+constexpr const char* kSpools = "SPOOLS";
+constexpr const char* kEnds = "ENDS";
+
+std::string OneDecimal(double value) {
+    return NumToText(100, 1, value);
+}
+
+// The first `count` - 1 fields split at ";", the last one the rest of the line.
+bool SplitFields(std::string_view line, std::size_t count, std::vector<std::string>& fields) {
+    fields.clear();
+    while (fields.size() + 1 < count) {
+        std::size_t at = line.find(';');
+        if (at == std::string_view::npos)
+            return false;
+        fields.emplace_back(line.substr(0, at));
+        line.remove_prefix(at + 1);
+    }
+    fields.emplace_back(line);
+    return true;
+}
+
+bool ReadInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ReadReal(const std::string& text, double& value) {
+    return !text.empty() && ParseDecimalNumber(text, value);
+}
+
+template <typename Item, typename Write>
+void AppendSection(std::vector<std::string>& lines, const char* name,
+                   const std::vector<Item>& items, Write write) {
+    if (items.empty())
+        return;
+    lines.push_back(std::string("BEGIN ") + name);
+    for (const Item& item : items) lines.push_back(write(item));
+    lines.push_back(std::string("END ") + name);
+}
+
+}  // namespace
+
+bool SheetSections::Empty() const {
+    return runs.empty() && pipelines.empty() && existing.empty() && welds.empty() &&
+           spools.empty() && ends.empty();
+}
+
+std::vector<std::string> SheetSectionLines(const SheetSections& s) {
+    std::vector<std::string> lines;
+    AppendSection(lines, kRuns, s.runs,
+                  [](const SheetRunStart& r) { return std::to_string(r.row) + ";" + r.mark; });
+    AppendSection(lines, kPipelines, s.pipelines, [](const SheetPipeline& p) {
+        return std::to_string(p.row) + ";" + p.spec + ";" + p.name;
+    });
+    AppendSection(lines, kExisting, s.existing, [](int row) { return std::to_string(row); });
+    AppendSection(lines, kWelds, s.welds, [](const SheetWeld& w) {
+        return w.number + ";" + std::to_string(w.rowBefore) + ";" + std::to_string(w.rowAfter) +
+               ";" + OneDecimal(w.diameter) + ";" + (w.field ? "MONTASJE" : "VERKSTED") + ";" +
+               OneDecimal(w.x) + ";" + OneDecimal(w.y) + ";" + OneDecimal(w.z) + ";" + w.identifier;
+    });
+    AppendSection(lines, kSpools, s.spools,
+                  [](const SheetSpool& p) { return std::to_string(p.row) + ";" + p.name; });
+    AppendSection(lines, kEnds, s.ends, [](const SheetRowEnds& e) {
+        return std::to_string(e.row) + ";" + e.entry + ";" + e.exit;
+    });
+    return lines;
+}
+
+void SheetSectionReader::Take(const std::string& rawLine) {
+    const std::string line = TrimBlanks(rawLine);
+    if (open_.empty()) {
+        if (line.rfind("BEGIN ", 0) == 0)
+            open_ = TrimBlanks(line.substr(6));
+        return;
+    }
+    if (line == "END " + open_) {
+        open_.clear();
+        return;
+    }
+    if (!TakeItem(line))
+        ++rejected_;
+}
+
+bool SheetSectionReader::TakeItem(const std::string& line) {
+    std::vector<std::string> f;
+    if (open_ == kRuns) {
+        SheetRunStart r;
+        if (!SplitFields(line, 2, f) || !ReadInt(f[0], r.row))
+            return false;
+        r.mark = f[1];
+        sections_.runs.push_back(r);
+    } else if (open_ == kPipelines) {
+        SheetPipeline p;
+        if (!SplitFields(line, 3, f) || !ReadInt(f[0], p.row))
+            return false;
+        p.spec = f[1];
+        p.name = f[2];
+        sections_.pipelines.push_back(p);
+    } else if (open_ == kExisting) {
+        int row = 0;
+        if (!ReadInt(line, row))
+            return false;
+        sections_.existing.push_back(row);
+    } else if (open_ == kWelds) {
+        SheetWeld w;
+        if (!SplitFields(line, 9, f) || !ReadInt(f[1], w.rowBefore) || !ReadInt(f[2], w.rowAfter) ||
+            !ReadReal(f[3], w.diameter) || (f[4] != "MONTASJE" && f[4] != "VERKSTED") ||
+            !ReadReal(f[5], w.x) || !ReadReal(f[6], w.y) || !ReadReal(f[7], w.z))
+            return false;
+        w.number = f[0];
+        w.field = f[4] == "MONTASJE";
+        w.identifier = f[8];
+        sections_.welds.push_back(w);
+    } else if (open_ == kSpools) {
+        SheetSpool p;
+        if (!SplitFields(line, 2, f) || !ReadInt(f[0], p.row))
+            return false;
+        p.name = f[1];
+        sections_.spools.push_back(p);
+    } else if (open_ == kEnds) {
+        SheetRowEnds e;
+        if (!SplitFields(line, 3, f) || !ReadInt(f[0], e.row))
+            return false;
+        e.entry = f[1];
+        e.exit = f[2];
+        sections_.ends.push_back(e);
+    }
+    // Items of a section this reader does not know are passed over quietly.
+    return true;
+}
