@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <utility>
+
+#include "pcf/point_cells.h"
 
 namespace {
 
 // The grid's cubes are at least this wide (mm): a pipe of a few metres passes
 // a handful of them.
 constexpr double kSmallestCell = 1000;
-constexpr double kFarthestCell = 1e15;
 
 bool IsPipe(const WalkPart& part) {
-    return part.givesRow && part.headerRadius > 0 && part.ends.size() >= 2;
-}
-
-bool Finite(const WalkPoint& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    return part.givesRow && part.headerRadius > 0 && std::isfinite(part.headerRadius) &&
+           part.ends.size() >= 2;
 }
 
 WalkPoint Along(const WalkPoint& a, const WalkPoint& b, double t) {
@@ -27,79 +25,68 @@ double Distance(const WalkPoint& a, const WalkPoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
+// How far `at` lies from the axis of a pipe, when the foot of the
+// perpendicular lies between its ends, more than `margin` from each; else a
+// negative number.
+double DistanceWithin(const WalkPart& pipe, const WalkPoint& at, double margin) {
+    const WalkPoint& a = pipe.ends[0].at;
+    const WalkPoint& b = pipe.ends[1].at;
+    const double length = Distance(a, b);
+    if (!(length > 2 * margin))
+        return -1;
+    const double along = PositionAlongAxis(pipe, at);
+    if (!(along > margin && along < length - margin))
+        return -1;
+    return Distance(at, Along(a, b, along / length));
+}
+
 }  // namespace
 
-std::size_t HeaderGrid::KeyHash::operator()(const Key& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-}
-
-HeaderGrid::HeaderGrid(const std::vector<WalkPart>& parts, double tolerance) {
+std::vector<std::pair<int, int>> PipesUnder(const std::vector<WalkPart>& parts,
+                                            const std::vector<AxisQuery>& queries,
+                                            double tolerance) {
+    std::vector<std::pair<int, int>> found;
+    if (queries.empty())
+        return found;
     double widest = 0;
     for (const WalkPart& part : parts)
-        if (IsPipe(part) && std::isfinite(part.headerRadius))
+        if (IsPipe(part))
             widest = std::max(widest, part.headerRadius);
-    // A cube at least four radii wide holds the neighbourhood of a sample of
-    // the axis in at most two cubes along each direction.
-    cell_ = std::max(kSmallestCell, 4 * (widest + tolerance));
-    for (int i = 0; i < static_cast<int>(parts.size()); ++i)
-        if (IsPipe(parts[i]) && std::isfinite(parts[i].headerRadius))
-            Add(i, parts[i], tolerance);
-}
-
-bool HeaderGrid::CellOf(const WalkPoint& at, Key& key) const {
-    const double x = std::floor(at.x / cell_), y = std::floor(at.y / cell_),
-                 z = std::floor(at.z / cell_);
-    if (!std::isfinite(x + y + z) ||
-        std::max({std::fabs(x), std::fabs(y), std::fabs(z)}) > kFarthestCell)
-        return false;
-    key = {static_cast<std::int64_t>(x), static_cast<std::int64_t>(y),
-           static_cast<std::int64_t>(z)};
-    return true;
-}
-
-// The axis is sampled every half cube; a point within reach of the axis lies
-// within a quarter cube plus reach of a sample, along each direction, so the
-// cubes around each sample hold every such point.
-void HeaderGrid::Add(int pipe, const WalkPart& part, double tolerance) {
-    const WalkPoint& a = part.ends[0].at;
-    const WalkPoint& b = part.ends[1].at;
-    if (!Finite(a) || !Finite(b))
-        return;
-    const double length = Distance(a, b);
-    const double step = cell_ / 2;
-    if (length / step > kFarthestCell)
-        return;
-    const int samples = static_cast<int>(std::ceil(length / step));
-    const double reach = step / 2 + part.headerRadius + tolerance;
-    std::vector<Key> keys;
-    for (int s = 0; s <= samples; ++s) {
-        const WalkPoint at = Along(a, b, samples == 0 ? 0.0 : static_cast<double>(s) / samples);
-        Key low, high;
-        if (!CellOf({at.x - reach, at.y - reach, at.z - reach}, low) ||
-            !CellOf({at.x + reach, at.y + reach, at.z + reach}, high))
+    // Cubes at least four radii wide; each pipe's axis is sampled every half
+    // cube, and a point within reach of the axis lies within a quarter cube
+    // plus reach of a sample.
+    const double cell = std::max(kSmallestCell, 4 * (widest + tolerance));
+    const double step = cell / 2;
+    PointCells points(cell, queries.size());
+    for (int q = 0; q < static_cast<int>(queries.size()); ++q) points.Insert(q, queries[q].at);
+    for (int pipe = 0; pipe < static_cast<int>(parts.size()); ++pipe) {
+        const WalkPart& part = parts[pipe];
+        if (!IsPipe(part))
             continue;
-        for (Key k{low.x, 0, 0}; k.x <= high.x; ++k.x)
-            for (k.y = low.y; k.y <= high.y; ++k.y)
-                for (k.z = low.z; k.z <= high.z; ++k.z) keys.push_back(k);
+        const WalkPoint& a = part.ends[0].at;
+        const WalkPoint& b = part.ends[1].at;
+        const double length = Distance(a, b);
+        if (!std::isfinite(length) || length / step > 1e9)
+            continue;
+        const double reach = part.headerRadius + tolerance;
+        const int samples = static_cast<int>(std::ceil(length / step));
+        const std::size_t before = found.size();
+        for (int s = 0; s <= samples; ++s) {
+            const WalkPoint at = Along(a, b, samples == 0 ? 0.0 : static_cast<double>(s) / samples);
+            points.ForEachNear(at, step / 2 + reach, [&](int q) {
+                if (queries[q].part == pipe)
+                    return;
+                const double distance = DistanceWithin(part, queries[q].at, tolerance);
+                if (distance >= 0 && distance <= reach)
+                    found.emplace_back(q, pipe);
+            });
+        }
+        // Neighbouring samples find the same point.
+        std::sort(found.begin() + before, found.end());
+        found.erase(std::unique(found.begin() + before, found.end()), found.end());
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
-        return std::tie(l.x, l.y, l.z) < std::tie(r.x, r.y, r.z);
-    });
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (const Key& k : keys) cells_[k].push_back(pipe);
-}
-
-std::span<const int> HeaderGrid::PipesNear(const WalkPoint& at) const {
-    Key key;
-    if (!CellOf(at, key))
-        return {};
-    auto found = cells_.find(key);
-    if (found == cells_.end())
-        return {};
-    return found->second;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 double DistanceFromAxis(const WalkPart& pipe, const WalkPoint& at) {

@@ -1,6 +1,7 @@
 #include "pcf/pipe_walk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <optional>
 #include <span>
@@ -40,7 +41,8 @@ constexpr int kHeaderRank = 1;
 
 struct Entry {
     int part = -1;
-    int port = -1;  // -1: a header entered from a part on it, or a part with no point
+    int port = -1;  // -1: a header entered from a junction on it, or a part with no point
+    int via = -1;   // the junction a header is entered from
 };
 
 // A branch waiting to be walked: what is left at a junction, or one part.
@@ -67,7 +69,7 @@ class Walker {
     std::optional<Entry> NextAt(int junction);
     bool Live(int port) { return port >= 0 && NextAt(joints_.JunctionOf(port)).has_value(); }
     int FirstLive(const std::vector<int>& ports);
-    int EndForHeaderEntry(int pipe);
+    int EndForHeaderEntry(int pipe, int via) const;
     int ChooseExit(int part, int entryPort);
 
     void WalkPiece(int first);
@@ -140,7 +142,7 @@ std::optional<Entry> Walker::NextAt(int junction) {
         ++at;
     if (at == end || candidates_[at].pipeline != pipeline_)
         return std::nullopt;
-    return Entry{candidates_[at].part, candidates_[at].port};
+    return Entry{candidates_[at].part, candidates_[at].port, junction};
 }
 
 int Walker::FirstLive(const std::vector<int>& ports) {
@@ -150,11 +152,18 @@ int Walker::FirstLive(const std::vector<int>& ports) {
     return ports.empty() ? -1 : ports.front();
 }
 
-// A header entered from a part standing on it is entered at the end that leads
-// on, else at its first end.
-int Walker::EndForHeaderEntry(int pipe) {
+// A header entered from a junction standing on it is entered at its end
+// nearer that junction.
+int Walker::EndForHeaderEntry(int pipe, int via) const {
     const int first = joints_.FirstPort(pipe);
-    return FirstLive({first, first + 1});
+    if (via < 0)
+        return first;
+    const WalkPoint& at = joints_.PointOfJunction(via);
+    auto distance = [&](int port) {
+        const WalkPoint& p = joints_.PointOf(port);
+        return std::hypot(p.x - at.x, p.y - at.y, p.z - at.z);
+    };
+    return distance(first + 1) < distance(first) ? first + 1 : first;
 }
 
 // The run goes on through a part's other end. A part entered off its run (a
@@ -338,8 +347,8 @@ void Walker::Run(Entry entry, int from) {
         walked_[part] = 1;
         int entryPort = entry.port;
         if (entryPort < 0 && joints_.PortCount(part) > 0)
-            entryPort =
-                parts_[part].ends.size() >= 2 ? EndForHeaderEntry(part) : joints_.FirstPort(part);
+            entryPort = parts_[part].ends.size() >= 2 ? EndForHeaderEntry(part, entry.via)
+                                                      : joints_.FirstPort(part);
         const int exitPort = ChooseExit(part, entryPort);
 
         RowStep row;

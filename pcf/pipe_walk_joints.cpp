@@ -161,10 +161,13 @@ void WalkJoints::NameJunctions(DisjointSets& sets) {
     portJunction_.assign(ports, -1);
     int junctions = 0;
     std::vector<int> nameOfRoot(ports, -1);
+    junctionPort_.clear();
     for (int port = 0; port < ports; ++port) {
         const int root = sets.Find(port);
-        if (nameOfRoot[root] < 0)
+        if (nameOfRoot[root] < 0) {
             nameOfRoot[root] = junctions++;
+            junctionPort_.push_back(port);
+        }
         portJunction_[port] = nameOfRoot[root];
     }
     std::vector<std::pair<int, int>> rowPorts, jointParts;
@@ -201,42 +204,41 @@ void WalkJoints::FindTwins() {
     }
 }
 
-// The header of a part on a header is the nearest pipe whose axis its centre
-// lies on; a pipe it already joins at an end is no header of it.
+// A junction stands on a pipe when the centre of a part on a header in it, or
+// an end of a part that gives a row (a pipe set into another, a tee written as
+// pipes), lies on the pipe's axis within its outside radius. A pipe the
+// junction already joins at an end is no header of it.
 void WalkJoints::FindHeaders() {
     const int junctions = JunctionCount();
-    std::vector<std::pair<int, int>> under, standing;
-    bool anyOnHeader = false;
-    for (const WalkPart& part : parts_) anyOnHeader = anyOnHeader || part.onHeader;
-    if (anyOnHeader) {
-        HeaderGrid grid(parts_, kJoinTolerance);
-        for (int p = 0; p < static_cast<int>(parts_.size()); ++p) {
-            if (!parts_[p].onHeader)
-                continue;
-            const int centrePort = firstPort_[p + 1] - 1;
-            const int junction = portJunction_[centrePort];
-            int best = -1;
-            double bestDistance = 0;
-            for (int pipe : grid.PipesNear(parts_[p].centre)) {
-                if (pipe == p)
-                    continue;
-                bool joined = false;
-                for (int port = firstPort_[pipe]; port < firstPort_[pipe + 1]; ++port)
-                    joined = joined || portJunction_[port] == junction;
-                const double distance = DistanceFromAxis(parts_[pipe], parts_[p].centre);
-                if (joined || !(distance <= parts_[pipe].headerRadius + kJoinTolerance))
-                    continue;
-                if (best < 0 || distance < bestDistance ||
-                    (distance == bestDistance && pipe < best)) {
-                    best = pipe;
-                    bestDistance = distance;
-                }
-            }
-            if (best >= 0) {
-                under.emplace_back(junction, best);
-                standing.emplace_back(best, junction);
+    std::vector<AxisQuery> queries;
+    std::vector<int> queryJunction;
+    std::vector<char> asked(junctions, 0);
+    for (int p = 0; p < static_cast<int>(parts_.size()); ++p) {
+        if (parts_[p].onHeader) {
+            queries.push_back({parts_[p].centre, p});
+            queryJunction.push_back(portJunction_[firstPort_[p + 1] - 1]);
+        }
+        if (!parts_[p].givesRow)
+            continue;
+        for (int port = firstPort_[p]; port < firstPort_[p + 1]; ++port) {
+            const int junction = portJunction_[port];
+            if (portKind_[port] == WalkEntryKind::kEnd && !asked[junction]) {
+                asked[junction] = 1;
+                queries.push_back({PointOf(port), p});
+                queryJunction.push_back(junction);
             }
         }
+    }
+    std::vector<std::pair<int, int>> under, standing;
+    for (const auto& [query, pipe] : PipesUnder(parts_, queries, kJoinTolerance)) {
+        const int junction = queryJunction[query];
+        bool joined = false;
+        for (int port = firstPort_[pipe]; port < firstPort_[pipe + 1]; ++port)
+            joined = joined || portJunction_[port] == junction;
+        if (joined)
+            continue;
+        under.emplace_back(junction, pipe);
+        standing.emplace_back(pipe, junction);
     }
     auto unique = [](std::vector<std::pair<int, int>>& pairs) {
         std::sort(pairs.begin(), pairs.end());

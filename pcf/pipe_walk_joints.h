@@ -12,8 +12,9 @@
 //   - a flanged end facing it across a gasket, up to 10 mm away,
 //   - every point of a part that gives no row and touches it (such parts are
 //     joints, however many of them stand in a chain).
-// A junction of a part on a header stands on the header pipe whose axis its
-// centre point lies on, within the pipe's outside radius.
+// A junction stands on a header pipe when the centre point of a part on a
+// header in it, or an end that meets nothing else (a pipe set into another),
+// lies on the pipe's axis within its outside radius.
 class WalkJoints {
   public:
     explicit WalkJoints(const std::vector<WalkPart>& parts);
@@ -27,7 +28,11 @@ class WalkJoints {
     int IndexOf(int port) const { return portIndex_[port]; }
     const WalkPoint& PointOf(int port) const;
     int JunctionOf(int port) const { return portJunction_[port]; }
-    int JunctionCount() const { return static_cast<int>(firstRowPort_.size()) - 1; }
+    int JunctionCount() const { return static_cast<int>(junctionPort_.size()); }
+    // Where a junction lies: the point of its first port.
+    const WalkPoint& PointOfJunction(int junction) const {
+        return PointOf(junctionPort_[junction]);
+    }
 
     // The ports of parts that give a row in a junction, by part, then port.
     std::span<const int> RowPorts(int junction) const;
@@ -57,6 +62,7 @@ class WalkJoints {
     std::vector<WalkEntryKind> portKind_;
     std::vector<int> portIndex_;
     std::vector<int> portJunction_;
+    std::vector<int> junctionPort_;  // the first port of each junction
     std::vector<int> firstRowPort_, rowPorts_;
     std::vector<int> firstJointPart_, jointParts_;
     std::vector<int> firstHeader_, headers_;

@@ -79,8 +79,35 @@ bool Faces(const WalkPart& part, int end, const WalkPoint& at) {
     return ahead > 0.5 * Distance(at, from) * Distance(from, other);
 }
 
+// How far a point lies from a pipe's axis, where its foot falls between the
+// pipe's ends (more than 1 mm from them); else infinitely far.
+double FromAxisBetweenEnds(const WalkPart& pipe, const WalkPoint& c) {
+    const WalkPoint a = pipe.ends[0].at, b = pipe.ends[1].at;
+    const double length = Distance(a, b);
+    const double along =
+        ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y) + (c.z - a.z) * (b.z - a.z)) /
+        length;
+    if (along <= 1 || along >= length - 1)
+        return std::numeric_limits<double>::infinity();
+    return DistanceFromAxis(pipe, c);
+}
+
+// A part stands on a pipe when its centre (a part on a header) or one of its
+// ends (a pipe set into another) lies on the pipe's axis within its radius.
+bool StandsOn(const WalkPart& part, const WalkPart& pipe) {
+    if (pipe.headerRadius <= 0 || !pipe.givesRow)
+        return false;
+    if (part.onHeader && FromAxisBetweenEnds(pipe, part.centre) <= pipe.headerRadius)
+        return true;
+    if (part.givesRow)
+        for (const WalkEnd& end : part.ends)
+            if (FromAxisBetweenEnds(pipe, end.at) <= pipe.headerRadius)
+                return true;
+    return false;
+}
+
 // Whether two parts touch, found by comparing every pair: points within
-// 1 mm, flanged ends facing within 10 mm, a centre on a pipe's axis.
+// 1 mm, flanged ends facing within 10 mm, a part standing on a pipe.
 bool TouchDirectly(const WalkPart& a, const WalkPart& b) {
     for (const WalkPoint& p : PointsOf(a))
         for (const WalkPoint& q : PointsOf(b))
@@ -93,11 +120,7 @@ bool TouchDirectly(const WalkPart& a, const WalkPart& b) {
                     Distance(a.ends[i].at, b.ends[j].at) <= 10 && Faces(a, i, b.ends[j].at) &&
                     Faces(b, j, a.ends[i].at))
                     return true;
-    if (a.onHeader && b.headerRadius > 0 && DistanceFromAxis(b, a.centre) <= b.headerRadius)
-        return true;
-    if (b.onHeader && a.headerRadius > 0 && DistanceFromAxis(a, b.centre) <= a.headerRadius)
-        return true;
-    return false;
+    return StandsOn(a, b) || StandsOn(b, a);
 }
 
 // Touching through any chain of parts that give no row.
@@ -255,10 +278,12 @@ TEST(PipeWalk, AnOletStartsItsBranchAtItsCentreAfterTheHeadersRun) {
     const PipeWalk walk = WalkPipe(parts);
     ExpectSound(parts, walk);
     // The branch's free end is earliest in the file: it is walked first, into
-    // the olet by its branch point, onto the header and on along it.
-    EXPECT_EQ(RowOrder(parts, walk), (std::vector<int>{1, 0, 3, 4, 2, 5}));
+    // the olet by its branch point, onto the header at its end nearer the olet
+    // and on along it; the header's other side is a branch of it.
+    EXPECT_EQ(RowOrder(parts, walk), (std::vector<int>{1, 0, 3, 2, 4, 5}));
     EXPECT_EQ(StepOf(walk, 0).exitKind, WalkEntryKind::kCentre);
-    EXPECT_EQ(RunStarts(parts, walk), (std::vector<Start>{{1, -1}, {2, 3}, {5, -1}}));
+    EXPECT_EQ(StepOf(walk, 3).entryIndex, 1);
+    EXPECT_EQ(RunStarts(parts, walk), (std::vector<Start>{{1, -1}, {4, 3}, {5, -1}}));
 
     // Written header first: the header's run is done, then the olet's branch.
     const std::vector<WalkPart> ordered = {parts[2], parts[3], parts[4], parts[0], parts[1]};
@@ -278,6 +303,26 @@ TEST(PipeWalk, OletsOnOneHeaderAreWalkedInTheOrderTheHeaderMeetsThem) {
     const PipeWalk walk = WalkPipe(parts);
     ExpectSound(parts, walk);
     EXPECT_EQ(RowOrder(parts, walk), (std::vector<int>{0, 2, 1}));
+}
+
+TEST(PipeWalk, APipeSetIntoAnotherIsABranchOfIt) {
+    // A header along x; a branch pipe set in from above, its end inside the
+    // header's radius; a tee written as pipes: two pipes meeting on the axis
+    // of a third, from both sides.
+    const std::vector<WalkPart> parts = {
+        Pipe({0, 0, 0}, {2000, 0, 0}),        // 0 header
+        Pipe({500, 0, 800}, {500, 0, 25}),    // 1 set in, its end 25 mm off the axis
+        Pipe({1500, 0, 0}, {1500, 0, 900}),   // 2 from the axis up
+        Pipe({1500, 0, 0}, {1500, 0, -900}),  // 3 and down
+        Pipe({1000, 0, 40}, {1000, 0, 700}),  // 4 outside the header's radius
+        Pipe({2000, 0, 0}, {2500, 0, 0}),     // 5 in line after the header
+    };
+    const PipeWalk walk = WalkPipe(parts);
+    ExpectSound(parts, walk);
+    EXPECT_EQ(RowOrder(parts, walk), (std::vector<int>{0, 5, 1, 2, 3, 4}));
+    EXPECT_EQ(RunStarts(parts, walk),
+              (std::vector<Start>{{0, -1}, {1, 0}, {2, 0}, {3, 0}, {4, -1}}));
+    EXPECT_EQ(StepOf(walk, 1).entryIndex, 1);  // entered where it meets the header
 }
 
 TEST(PipeWalk, SeparatePiecesFollowInFileOrderAndComeOffNothing) {
