@@ -221,6 +221,12 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
         while (!Contains(lastLine_, "BEGIN ROW") && !Contains(lastLine_, "END TABLE") &&
                !textfil.Eof(file_))
             ReadWholeLine();
+        if (Contains(lastLine_, "END TABLE")) {
+            // The row after the last is emptied, as at the end of the file: the
+            // lines after the table are sections of the sheet, never cells.
+            for (int col = 0; col <= lastColumn; ++col) cell(col, row, std::string());
+            break;
+        }
         for (int col = 0; col <= lastColumn; ++col) {
             // The rest of a short row is left alone; stopping here keeps a huge
             // announced column count from costing anything per row.
@@ -252,6 +258,21 @@ bool PpvReader::AnotherRowFollows() {
            !textfil.Eof(file_))
         ReadWholeLine();
     return Contains(lastLine_, "BEGIN ROW");
+}
+
+bool PpvReader::ReadSections(SheetSectionReader& sections, int maxLines) {
+    auto& textfil = program_.textfil;
+    while (!Contains(lastLine_, "END TABLE")) {
+        if (textfil.Eof(file_))
+            return true;
+        ReadWholeLine();
+    }
+    for (int taken = 0; taken < maxLines; ++taken) {
+        if (textfil.Eof(file_))
+            return true;
+        sections.Take(ReadWholeLine());
+    }
+    return textfil.Eof(file_);
 }
 
 void PpvReader::Finish() {
