@@ -140,7 +140,7 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
     form.HentVisning();
     if (program.textfil.FeilNr != 0) {
         const int code = program.textfil.FeilNr;
-        if (code == TPreviewForm::kTooManyRows)
+        if (code == TPreviewForm::kTooManyRows || code == TPreviewForm::kPipeTooShort)
             error = form.LastLoadError + " (feil " + std::to_string(code) + ")";
         else if (code == TPreviewForm::kNoBender)
             error = "arket " + form.SheetFileName + " tegnes ikke uten bøyemaskin (feil " +

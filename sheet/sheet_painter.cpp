@@ -104,7 +104,7 @@ int SheetPainter::LengthDecimals() const {
 
 std::string SheetPainter::LengthText(double value) const {
     int d = program_.LengthDecimals;
-    return d < 0 ? NumToText(0, 0, value) : NumToText(100, d, value);
+    return d < 0 ? LengthWithItsDecimals(value) : NumToText(100, d, value);
 }
 
 void SheetPainter::NoteCursor() {

@@ -73,8 +73,8 @@ class SheetPainter {
     bool Option(int index) const;
     bool Boying() const;
     int LengthDecimals() const;
-    // Length text for places outside the sheet file: the general form when no
-    // rounding is chosen (-1).
+    // Length text for places outside the sheet file: the decimals it has, up
+    // to three, when no rounding is chosen (-1).
     std::string LengthText(double value) const;
 
     // --- spool walk ---
