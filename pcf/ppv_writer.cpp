@@ -40,8 +40,13 @@ std::string ScientificText(double value) {
 }
 
 std::string NumberCellText(double value, int decimals) {
-    if (decimals < 0)
-        return ExponentText(value, 1);
+    if (decimals < 0) {
+        // No rounding: the decimals the value has, up to three.
+        std::string text = LengthWithItsDecimals(value);
+        if (text.size() < 10)
+            text.insert(0, 10 - text.size(), ' ');
+        return text;
+    }
     return NumToText(10, decimals, value);
 }
 
