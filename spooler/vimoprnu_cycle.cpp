@@ -12,6 +12,7 @@
 
 #include "env/meldinger.h"
 #include "env/qv_reg.h"
+#include "env/service_log.h"
 #include "env/textfil.h"
 #include "pcf/pcfdebug.h"
 #include "platform/clock.h"
@@ -19,6 +20,7 @@
 #include "platform/printer.h"
 #include "platform/shown_text.h"
 #include "preview/preview.h"
+#include "spooler/failure_words.h"
 #include "spooler/job_claims.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
@@ -84,6 +86,7 @@ void TForm2::TimerTimer() {
     const CycleOutcome outcome = RunCycle();
     if (outcome == CycleOutcome::AlreadyRunning)
         return;  // the running cycle names the next one
+    AfterCycle(outcome);
     if (closeDeferred_ && !SpoolBusy) {
         closeDeferred_ = false;
         if (view)
@@ -343,7 +346,43 @@ bool TForm2::RunJob(Job& job) {
                job.found.path + " was cancelled in the print system");
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
+    ReportPrinted(job, outcome);
     return true;
+}
+
+// One line on standard error for the printed job, its entry on the status
+// page, and its failure lines gone from the message window.
+void TForm2::ReportPrinted(const Job& job, PrintJobStatus outcome) {
+    JobJournal::Printed printed;
+    printed.time = s_.clock.DateTimeText();
+    printed.name = job.found.name;
+    printed.printer = s_.printer.CurrentPrinterName();
+    printed.cupsJob = s_.printer.LastJobNumber();
+    printed.copies = SpoolCopies;
+    printed.pages = job.other || !s_.preview ? 0 : s_.preview->Layout().PageCount();
+    printed.file = s_.printer.LastFileWritten();
+    journal_.JobPrinted(job.found.path, printed);
+    s_.melding.JobDone(job.found.path);
+
+    std::string line = (outcome == PrintJobStatus::Cancelled ? "cancelled " : "printed ") +
+                       job.found.path + " on \"" + printed.printer + "\"";
+    std::string details;
+    if (printed.cupsJob > 0)
+        details = "CUPS job " + std::to_string(printed.cupsJob);
+    else if (!printed.file.empty())
+        details = printed.file;
+    if (printed.pages > 0)
+        details += std::string(details.empty() ? "" : ", ") + std::to_string(printed.pages) +
+                   (printed.pages == 1 ? " page" : " pages");
+    details += std::string(details.empty() ? "" : ", ") + std::to_string(printed.copies) +
+               (printed.copies == 1 ? " copy" : " copies");
+    line += " (" + details + ")";
+    if (outcome == PrintJobStatus::Cancelled)
+        line += ": cancelled in the print system";
+    if (!PrinterWarning.empty())
+        line += "; printer \"" + SpoolPrinter + "\" is not installed";
+    const bool warn = outcome == PrintJobStatus::Cancelled || !PrinterWarning.empty();
+    s_.service.Line(warn ? ServiceLog::Priority::Warning : ServiceLog::Priority::Info, line);
 }
 
 bool TForm2::ConvertPcfJob(Job& job) {
@@ -497,7 +536,7 @@ void TForm2::CleanUp(Job& job) {
 // passes over it until it changes or, after a failed print, until it is due
 // again.
 void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
-    Report(text);
+    status(text);
     SetLamp(lamp, kLampRed);
     SpoolBusy = false;
     const long long retryAt =
@@ -512,6 +551,7 @@ void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bo
     }
     if (!back.empty())
         memory_.Failed(back, job.found.seen, retryAt);
+    RecordFailure(job, back.empty() ? job.found.path : back, text, retryLater);
     // A converted sheet is made again from its PCF at the next try.
     if (job.pcf)
         DeleteJobFile(job.sheet);
@@ -647,4 +687,28 @@ void TForm2::KeepPrinted(const Job& job) {
         claims_.Keep(job.work);
     else
         memory_.Stuck(job.found.path, job.found.seen);
+}
+
+// The failure as the print room sees it: a line of the message window that a
+// retry can start from, an entry on the status page, and one line on standard
+// error. A failure of the print system is "waiting": it is tried again.
+void TForm2::RecordFailure(const Job& job, const std::string& path, const std::string& text,
+                           bool retryLater) {
+    s_.melding.Melding(kNoPrefix, text, path);
+    JobJournal::Failed failed;
+    failed.path = path;
+    failed.name = BareFileName(path);
+    failed.since = s_.clock.DateTimeText();
+    failed.reason = FailureReason(text, job.found.path);
+    failed.advice = FailureAdvice(text, retryLater, RetryInterval);
+    failed.retriedByItself = retryLater;
+    journal_.JobFailed(failed);
+    std::string line =
+        (retryLater ? "waiting " : "failed ") + job.found.path + ": " + failed.reason;
+    if (retryLater)
+        line += "; tried again by itself";
+    if (!PrinterWarning.empty())
+        line += "; printer \"" + SpoolPrinter + "\" is not installed";
+    s_.service.Line(retryLater ? ServiceLog::Priority::Warning : ServiceLog::Priority::Error, line);
+    s_.service.Status(ServiceStatus());
 }
