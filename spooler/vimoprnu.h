@@ -223,8 +223,9 @@ class TForm2 {
     void CannotList(const std::string& folderText, int error);
     void CreateDefaultSpoolFolder();
     void StartClaims();
-    bool MoveShown(const std::string& file, const std::string& shown, const std::string& target);
-    void ArchiveOrKeep(const Job& job, const std::string& target);
+    std::string MoveShown(const std::string& file, const std::string& shown,
+                          const std::string& target, bool replace);
+    std::string ArchiveOrKeep(const Job& job, const std::string& target);
     void RemoveJobFile(const Job& job);
     void KeepPrinted(const Job& job);
     void SetLamp(SpoolLamp lamp, Rgb color);

@@ -17,6 +17,7 @@
 #include "pcf/pcfdebug.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_access.h"
 #include "platform/printer.h"
 #include "platform/shown_text.h"
 #include "preview/preview.h"
@@ -30,23 +31,6 @@ namespace {
 constexpr int kPrinterPollMs = 200;
 constexpr long long kPrinterWaitLimitMs = 10LL * 60 * 1000;
 constexpr int kNoPrefix = 10;  // a message line that carries its own severity word
-
-// A free name beside the wanted one: "a.pcf", then "a.1.pcf", "a.2.pcf", ...
-std::string FreeName(const std::string& wanted) {
-    if (!FileExists(wanted))
-        return wanted;
-    const auto slash = wanted.find_last_of('/');
-    const auto dot = wanted.find_last_of('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? wanted.substr(0, dot) : wanted;
-    const std::string extension = hasExtension ? wanted.substr(dot) : "";
-    for (int n = 1;; ++n) {
-        std::string candidate = stem + "." + std::to_string(n) + extension;
-        if (!FileExists(candidate))
-            return candidate;
-    }
-}
 
 bool IsWarning(const std::string& text) {
     return StartsWith(text, "ADVARSEL:") || StartsWith(text, "WARNING:");
@@ -511,16 +495,22 @@ PrintJobStatus TForm2::WaitForPrinter() {
 void TForm2::CleanUp(Job& job) {
     status("CLEANING UP");
     if (job.pcf) {
+        std::string archived;
         if (FileExists(job.work)) {
             if (SaveArc)
-                ArchiveOrKeep(job, job.found.archivePath);
+                archived = ArchiveOrKeep(job, job.found.archivePath);
             else
                 RemoveJobFile(job);
         }
         // The converted sheet is never a job of its own; it can be made again
-        // from the archived PCF.
+        // from the archived PCF. It goes beside the PCF under the name the
+        // PCF got there ("a.1.pcf", "a.1.ppv").
+        const std::string sheetArchive =
+            !archived.empty() && SameFile(ParentFolder(archived), ParentFolder(job.sheetArchive))
+                ? WithExtension(archived, ".ppv")
+                : job.sheetArchive;
         if (!SaveArc || job.sheetArchive.empty() ||
-            !MoveShown(job.sheet, job.sheetShown, job.sheetArchive))
+            MoveShown(job.sheet, job.sheetShown, sheetArchive, false).empty())
             DeleteJobFile(job.sheet);
         return;
     }
@@ -640,36 +630,52 @@ void TForm2::NoSpace(const std::string& folderText) {
 }
 
 bool TForm2::MoveJobFile(const std::string& source, const std::string& target) {
-    return MoveShown(source, source, target);
+    return !MoveShown(source, source, target, true).empty();
 }
 
 // Moves a file that lines name as `shown` (a job under its claim is named by
-// its own path).
-bool TForm2::MoveShown(const std::string& file, const std::string& shown,
-                       const std::string& target) {
-    status("MOVES " + shown + " TO " + target);
-    if (target.empty())
-        return false;
-    // A rename replaces a file of the target's name.
-    return MoveFileTo(file, target);
+// its own path). With `replace` a file of the target's name is replaced;
+// without, it is kept and the file takes the first free name beside it.
+// Returns where the file went; empty when it was not moved.
+std::string TForm2::MoveShown(const std::string& file, const std::string& shown,
+                              const std::string& target, bool replace) {
+    if (target.empty()) {
+        status("MOVES " + shown + " TO " + target);
+        return {};
+    }
+    if (replace) {
+        status("MOVES " + shown + " TO " + target);
+        return MoveFileTo(file, target) ? target : std::string();
+    }
+    const std::string placed = MoveFileToFreeName(file, target);
+    status("MOVES " + shown + " TO " + (placed.empty() ? target : placed));
+    return placed;
 }
 
-void TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
+// The archive keeps every revision of a job; only the one "spool." file of a
+// drawing's kind with archiving off is replaced by the next. A job the
+// archive refuses goes to the backup folder, else stays in the spool folder
+// under a name no search takes. Returns where it went in the archive.
+std::string TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
     const std::string& shown = job.found.path;
-    if (MoveShown(job.work, shown, target))
-        return;
-    const std::string backup = FreeName(JoinPath(s_.reg.solvantapath("backup"), job.found.name));
-    if (MoveFileTo(job.work, backup)) {
+    const bool oneOfItsKind = job.other && !SaveArc;
+    const std::string archived = MoveShown(job.work, shown, target, oneOfItsKind);
+    if (!archived.empty())
+        return archived;
+    const std::string backup =
+        MoveFileToFreeName(job.work, JoinPath(s_.reg.solvantapath("backup"), job.found.name));
+    if (!backup.empty()) {
         status("WARNING: " + shown + " not archived, moved to " + backup);
-        return;
+        return {};
     }
-    const std::string kept = FreeName(shown + ".notarchived");
-    if (MoveFileTo(job.work, kept)) {
+    const std::string kept = MoveFileToFreeName(job.work, shown + ".notarchived");
+    if (!kept.empty()) {
         status("WARNING: " + shown + " not archived, kept as " + kept);
-        return;
+        return {};
     }
     KeepPrinted(job);
     status("WARNING: " + shown + " not archived, left in the spool folder and not printed again");
+    return {};
 }
 
 void TForm2::RemoveJobFile(const Job& job) {
