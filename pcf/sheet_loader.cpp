@@ -42,11 +42,6 @@ void TPreviewForm::HentVisning() {
     program_.textfil.FeilNr = LoadSheet();
 }
 
-// The outcome of a load is its first failure, in the order of the steps:
-// opening the file, its version, reading its table, reading the bender
-// catalogue, the bender of a bending sheet; 0 when there was none. A failure
-// after the version check does not stop the load, so what follows is still
-// read, but a failed load is never printed.
 // The sections after the table; items that cannot be read, and lines beyond
 // what a sheet may hold, are passed over with a warning.
 void TPreviewForm::ReadSections(PpvReader& reader) {
@@ -64,6 +59,11 @@ void TPreviewForm::ReadSections(PpvReader& reader) {
                                   " linjer etter tabellen; resten er ikke lest");
 }
 
+// The outcome of a load is its first failure, in the order of the steps:
+// opening the file, its version, reading its table, reading the bender
+// catalogue, the bender of a bending sheet; 0 when there was none. A failure
+// after the version check does not stop the load, so what follows is still
+// read, but a failed load is never printed.
 int TPreviewForm::LoadSheet() {
     if (program_.oppsett)
         program_.oppsett->LoadDefault();
@@ -138,14 +138,17 @@ int TPreviewForm::LoadSheet() {
 
     TBendForm& bendForm = *program_.bendForm;
     outcome.Note(bendForm.SelectBender(bendForm.BenderName));
-    const std::string missing = TestBending();
-    if (!missing.empty()) {
-        // A bending sheet without its bender would give wrong cut lengths.
-        LastLoadError = "Ingen bøyemaskin for " + SheetName() + ": " + missing;
+    const BendingOutcome bending = TestBending();
+    if (bending.error != 0) {
+        // A bending sheet without its bender would give wrong cut lengths,
+        // and a pipe shorter than the grip no cut length at all.
+        LastLoadError = (bending.error == kNoBender ? "Ingen bøyemaskin for "
+                                                    : "For kort rør for bøyemaskinen i ") +
+                        SheetName() + ": " + bending.reason;
         const std::string line = "FEIL: " + LastLoadError;
         program_.textfil.WriteLog(line);
         std::cerr << line << std::endl;
-        outcome.Note(kNoBender);
+        outcome.Note(bending.error);
     }
     return outcome.Error();
 }
