@@ -1,13 +1,13 @@
 // The speed of the PCF conversion against a bare pass over the same file.
 //
 //   bench_convert_bench [components] [--rounds N] [--keep FOLDER]
-//       generates a PCF of that many components (100 000: about 10 MB), one
-//       pipeline in pipe order, converts it N times (9) and reads it N times
-//       with the plainest C++ (getline, a split at blanks, from_chars on each
-//       word), each pair in turn, and prints the best time of each and their
-//       ratio; then the pipe walk alone on the same parts. Then the same for
-//       the same components in shuffled order. --keep leaves the PCFs and their
-//       sheet files in FOLDER.
+//       generates a PCF of that many components (100 000: about 9 MB, 18 182
+//       part rows), one pipeline in pipe order, converts it N times (9) and
+//       reads it N times with the plainest C++ (getline, a split at blanks,
+//       from_chars on each word), each pair in turn, and prints the best time
+//       of each and their ratio; then the pipe walk alone on 100 000 parts of
+//       the same kind. Then the same with the components in shuffled order.
+//       --keep leaves the PCFs and their sheet files in FOLDER.
 //   bench_convert_bench --files FOLDER [--decimals D] FILE.pcf...
 //       converts each file into FOLDER/<name>.ppv with D length decimals (1)
 //       and prints its conversion time, the same ratio and the program log.
@@ -43,7 +43,8 @@ struct Component {
     std::vector<WalkPoint> ends;
     bool hasCentre = false;
     WalkPoint centre;
-    int number = 0;  // its place in the pipe, for item codes and tags
+    bool coOrds = false;  // a support: one point of the pipe
+    int number = 0;       // its place in the pipe, for item codes, tags and notes
 };
 
 WalkPoint Step(const WalkPoint& from, const WalkPoint& direction, double length) {
@@ -51,9 +52,29 @@ WalkPoint Step(const WalkPoint& from, const WalkPoint& direction, double length)
             from.z + direction.z * length};
 }
 
-// A pipeline that snakes up, over and down along y: pipe, weld, elbow, weld,
-// flange, pipe, ... Each part goes on from the end of the one before; each
-// elbow turns the pipe a quarter, up, sideways, down, sideways.
+// The components of one stretch of the pipeline, as design systems write
+// them: a note before each part, supports, welds and a gasket; two of its
+// eleven components give a row, so 100 000 components stay within the part
+// rows a sheet may hold.
+enum class Shape { kNote, kStraight, kElbow, kSupport };
+struct CyclePart {
+    const char* keyword;
+    Shape shape;
+    double length;
+};
+constexpr CyclePart kCycle[] = {
+    {"MESSAGE-SQUARE", Shape::kNote, 0}, {"PIPE", Shape::kStraight, 1000},
+    {"SUPPORT", Shape::kSupport, 0},     {"SUPPORT", Shape::kSupport, 0},
+    {"WELD", Shape::kStraight, 3},       {"MESSAGE-SQUARE", Shape::kNote, 0},
+    {"ELBOW", Shape::kElbow, 76},        {"WELD", Shape::kStraight, 3},
+    {"SUPPORT", Shape::kSupport, 0},     {"MESSAGE-SQUARE", Shape::kNote, 0},
+    {"GASKET", Shape::kStraight, 3},
+};
+constexpr int kCycleLength = sizeof kCycle / sizeof kCycle[0];
+
+// A pipeline that snakes up, over and down along y. Each part goes on from
+// the end of the one before; each elbow turns the pipe a quarter, up,
+// sideways, down, sideways.
 std::vector<Component> Generate(int components) {
     const WalkPoint turns[4] = {{0, 0, 1}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}};
     std::vector<Component> out;
@@ -61,31 +82,30 @@ std::vector<Component> Generate(int components) {
     WalkPoint at{0, 0, 0};
     int heading = 0;
     for (int i = 0; i < components; ++i) {
+        const CyclePart& kind = kCycle[i % kCycleLength];
         Component c;
+        c.keyword = kind.keyword;
         c.number = i;
         const WalkPoint& d = turns[heading];
-        switch (i % 5) {
-            case 0:
-            case 4:
-                c.keyword = i % 5 == 0 ? "PIPE" : "FLANGE";
-                c.ends = {at, Step(at, d, 1000)};
+        switch (kind.shape) {
+            case Shape::kNote:
                 break;
-            case 1:
-            case 3:
-                c.keyword = "WELD";
-                c.ends = {at, Step(at, d, 3)};
+            case Shape::kSupport:
+                c.coOrds = true;
+                c.centre = Step(at, d, -300);
                 break;
-            case 2: {
-                const WalkPoint& next = turns[(heading + 1) % 4];
-                c.keyword = "ELBOW";
+            case Shape::kStraight:
+                c.ends = {at, Step(at, d, kind.length)};
+                break;
+            case Shape::kElbow:
                 c.hasCentre = true;
-                c.centre = Step(at, d, 76);
-                c.ends = {at, Step(c.centre, next, 76)};
+                c.centre = Step(at, d, kind.length);
                 heading = (heading + 1) % 4;
+                c.ends = {at, Step(c.centre, turns[heading], kind.length)};
                 break;
-            }
         }
-        at = c.ends.back();
+        if (!c.ends.empty())
+            at = c.ends.back();
         out.push_back(std::move(c));
     }
     return out;
@@ -103,26 +123,32 @@ void WritePcf(const std::filesystem::path& path, const std::vector<Component>& c
     };
     for (const Component& c : components) {
         out << c.keyword << "\r\n";
+        if (c.ends.empty() && !c.coOrds)
+            out << "    PART, RefNo:=BENCH-1_" << c.number << ", SeqNo:" << c.number << "\r\n";
         for (const WalkPoint& end : c.ends) point("END-POINT", end);
+        if (c.coOrds)
+            point("CO-ORDS", c.centre);
         if (c.hasCentre) {
             point("CENTRE-POINT", c.centre);
             out << "    ANGLE 9000\r\n";
         }
-        if (c.number % 5 == 0 || c.number % 5 == 4)
+        if (c.keyword == std::string("PIPE"))
             out << "    ITEM-CODE P" << c.number << "\r\n    TAG-NO T-" << c.number << "\r\n";
     }
     out << "MATERIALS\r\nITEM-CODE P0\r\n    DESCRIPTION PIPE\r\n";
 }
 
-// The parts the walk gets from the same components.
+// The parts the walk gets from the same components: those with end points.
 std::vector<WalkPart> WalkPartsOf(const std::vector<Component>& components) {
     std::vector<WalkPart> parts;
     parts.reserve(components.size());
     for (const Component& c : components) {
+        if (c.ends.empty())
+            continue;
         WalkPart part;
         const std::string keyword = c.keyword;
-        part.givesRow = keyword != "WELD";
-        for (const WalkPoint& end : c.ends) part.ends.push_back({end, keyword == "FLANGE"});
+        part.givesRow = keyword == "PIPE" || keyword == "ELBOW";
+        for (const WalkPoint& end : c.ends) part.ends.push_back({end, false});
         if (keyword == "PIPE")
             part.headerRadius = 30.15;
         parts.push_back(std::move(part));
@@ -358,13 +384,19 @@ int main(int argc, char** argv) {
     const std::vector<Component> inOrder = Generate(components);
     std::vector<Component> shuffled = inOrder;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(2026));
+    // The walk alone is measured on 100 000 parts with points, as many as in
+    // a pipeline of far more components.
+    std::vector<Component> walkInOrder = Generate(220000);
+    std::vector<Component> walkShuffled = walkInOrder;
+    std::shuffle(walkShuffled.begin(), walkShuffled.end(), std::mt19937(2026));
     struct Case {
         const char* title;
         const char* name;
         const std::vector<Component>& components;
+        const std::vector<Component>& walked;
     };
-    const Case cases[] = {{"in pipe order", "bench", inOrder},
-                          {"shuffled", "bench-shuffled", shuffled}};
+    const Case cases[] = {{"in pipe order", "bench", inOrder, walkInOrder},
+                          {"shuffled", "bench-shuffled", shuffled, walkShuffled}};
 
     std::filesystem::path folder = NewFolder();
     Services services(folder);
@@ -381,7 +413,7 @@ int main(int argc, char** argv) {
                     rounds);
         PrintTiming(timing);
         std::printf("per component: %.3f us\n", timing.convert.wall * 1e6 / components);
-        PrintWalkAlone(WalkPartsOf(c.components), rounds);
+        PrintWalkAlone(WalkPartsOf(c.walked), rounds);
         feilNr = feilNr ? feilNr : timing.feilNr;
         if (keep) {
             std::filesystem::create_directories(*keep);
