@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -18,9 +19,18 @@ constexpr int kAxisBits = 21;
 constexpr std::uint64_t kAxisMask = (std::uint64_t{1} << kAxisBits) - 1;
 
 struct Placed {
-    std::uint64_t key;  // the cube, each axis's number kept to its lowest 21 bits
+    std::uint64_t key;   // the cube, each axis's number kept to its lowest 21 bits
+    std::uint32_t hash;  // of the key: the points are sorted by it
     int point;
+    // For each axis (2 bits each): 1 when the point lies within reach of the
+    // cube's lower side, 2 of its upper side.
+    unsigned sides;
 };
+
+std::uint32_t HashOf(std::uint64_t key) {
+    std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::uint32_t>(h >> 32);
+}
 
 bool CubeAlong(double value, double perCube, std::int64_t& cube, double& inside) {
     const double scaled = value * perCube - kCubeOffset;
@@ -38,21 +48,34 @@ std::uint64_t KeyOf(std::int64_t x, std::int64_t y, std::int64_t z) {
            (static_cast<std::uint64_t>(z) & kAxisMask);
 }
 
-// Sorts by key, 16 bits at a time.
-void SortByKey(std::vector<Placed>& placed) {
+// Brings the points of each cube together: sorted by the hash of the key, 16
+// bits at a time; the few keys that share a hash are sorted among themselves.
+void GroupByKey(std::vector<Placed>& placed) {
     std::vector<Placed> other(placed.size());
     std::vector<int> count(1 << 16);
-    for (int shift = 0; shift < 64; shift += 16) {
+    for (int shift = 0; shift < 32; shift += 16) {
         std::fill(count.begin(), count.end(), 0);
-        for (const Placed& p : placed) ++count[(p.key >> shift) & 0xFFFF];
+        for (const Placed& p : placed) ++count[(p.hash >> shift) & 0xFFFF];
         int sum = 0;
         for (int& c : count) {
             const int here = c;
             c = sum;
             sum += here;
         }
-        for (const Placed& p : placed) other[count[(p.key >> shift) & 0xFFFF]++] = p;
+        for (const Placed& p : placed) other[count[(p.hash >> shift) & 0xFFFF]++] = p;
         placed.swap(other);
+    }
+    for (std::size_t from = 0; from < placed.size();) {
+        std::size_t to = from + 1;
+        bool mixed = false;
+        while (to < placed.size() && placed[to].hash == placed[from].hash) {
+            mixed = mixed || placed[to].key != placed[from].key;
+            ++to;
+        }
+        if (mixed)
+            std::stable_sort(placed.begin() + from, placed.begin() + to,
+                             [](const Placed& a, const Placed& b) { return a.key < b.key; });
+        from = to;
     }
 }
 
@@ -103,13 +126,20 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
     std::vector<Placed> placed;
     placed.reserve(points.size());
     for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-        std::int64_t x, y, z;
-        double in;
-        if (CubeAlong(points[i].x, perCube, x, in) && CubeAlong(points[i].y, perCube, y, in) &&
-            CubeAlong(points[i].z, perCube, z, in))
-            placed.push_back({KeyOf(x, y, z), i});
+        std::int64_t cube[3];
+        double in[3];
+        if (!CubeAlong(points[i].x, perCube, cube[0], in[0]) ||
+            !CubeAlong(points[i].y, perCube, cube[1], in[1]) ||
+            !CubeAlong(points[i].z, perCube, cube[2], in[2]))
+            continue;
+        unsigned sides = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            sides |= ((in[axis] < margin ? 1u : 0u) | (in[axis] > 1 - margin ? 2u : 0u))
+                     << (2 * axis);
+        const std::uint64_t key = KeyOf(cube[0], cube[1], cube[2]);
+        placed.push_back({key, HashOf(key), i, sides});
     }
-    SortByKey(placed);
+    GroupByKey(placed);
 
     // Each cube's points, sorted by place; the first at each place stands for
     // the others there.
@@ -125,10 +155,19 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
         table.Add(placed[firstOfCube[c]].key, c);
         const auto from = placed.begin() + firstOfCube[c];
         const auto to = placed.begin() + firstOfCube[c + 1];
-        std::sort(from, to, [&](const Placed& a, const Placed& b) {
+        auto before = [&](const Placed& a, const Placed& b) {
             return Before(points[a.point], points[b.point]) ||
                    (SamePlace(points[a.point], points[b.point]) && a.point < b.point);
-        });
+        };
+        if (to - from > 1) {
+            if (to - from <= 8) {
+                for (auto i = from + 1; i < to; ++i)
+                    for (auto j = i; j > from && before(*j, *(j - 1)); --j)
+                        std::iter_swap(j, j - 1);
+            } else {
+                std::sort(from, to, before);
+            }
+        }
         int first = firstOfCube[c];
         for (int k = first + 1; k < firstOfCube[c + 1]; ++k) {
             if (SamePlace(points[placed[k].point], points[placed[first].point])) {
@@ -161,6 +200,9 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             meet(k, k + 1, firstOfCube[c + 1]);
             // The neighbouring cubes it comes within reach of, each pair once:
             // from the point in the cube of the lower key.
+            const unsigned sides = placed[k].sides;
+            if (sides == 0)
+                continue;
             const WalkPoint& p = points[placed[k].point];
             std::int64_t cube[3];
             int lowSide[3], highSide[3];
@@ -168,12 +210,9 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             for (int axis = 0; axis < 3; ++axis) {
                 double in = 0;
                 CubeAlong(values[axis], perCube, cube[axis], in);
-                lowSide[axis] = in < margin ? -1 : 0;
-                highSide[axis] = in > 1 - margin ? 1 : 0;
+                lowSide[axis] = (sides >> (2 * axis)) & 1u ? -1 : 0;
+                highSide[axis] = (sides >> (2 * axis)) & 2u ? 1 : 0;
             }
-            if (!lowSide[0] && !lowSide[1] && !lowSide[2] && !highSide[0] && !highSide[1] &&
-                !highSide[2])
-                continue;
             const std::uint64_t own = placed[k].key;
             for (int dx = lowSide[0]; dx <= highSide[0]; ++dx)
                 for (int dy = lowSide[1]; dy <= highSide[1]; ++dy)

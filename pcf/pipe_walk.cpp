@@ -75,7 +75,8 @@ class Walker {
     void WalkPiece(int first);
     std::vector<int> PieceOf(int first);
     bool IsFree(int part, int port) const;
-    Entry StartOf(const std::vector<int>& piece);
+    std::optional<Entry> FreeEndOf(int part) const;
+    Entry StartOf(int first);
     int WalkedAt(int port) const;
     int FromOfStart(const Entry& start) const;
 
@@ -233,8 +234,8 @@ std::span<const Candidate> Walker::CandidatesOf(int junction) const {
     return std::span<const Candidate>(low, high);
 }
 
-// The parts of the pipeline being walked that hang together with `first`, in
-// file order. Each junction is looked at once.
+// The parts of the pipeline being walked that hang together with `first`.
+// Each junction is looked at once.
 std::vector<int> Walker::PieceOf(int first) {
     const int stamp = pieces_++;
     std::vector<int> piece{first};
@@ -256,7 +257,6 @@ std::vector<int> Walker::PieceOf(int first) {
             take(joints_.JunctionOf(port));
         for (int junction : joints_.StandingOn(part)) take(junction);
     }
-    std::sort(piece.begin(), piece.end());
     return piece;
 }
 
@@ -274,32 +274,44 @@ bool Walker::IsFree(int part, int port) const {
     return CandidatesOf(junction).size() == own;
 }
 
-// A piece starts at the earliest part that has a free end, at its first free
-// end (or at one where an earlier part of the sheet touches it); a piece with
-// no free end at its earliest part.
-Entry Walker::StartOf(const std::vector<int>& piece) {
-    for (int part : piece) {
-        int chosen = -1;
-        for (int port = joints_.FirstPort(part);
-             port < joints_.FirstPort(part) + joints_.PortCount(part); ++port) {
-            if (!IsFree(part, port))
-                continue;
-            if (chosen < 0)
-                chosen = port;
-            if (WalkedAt(port) >= 0) {
-                chosen = port;
-                break;
-            }
+// A part's free end to start from: its first, or one where an earlier part of
+// the sheet touches it.
+std::optional<Entry> Walker::FreeEndOf(int part) const {
+    int chosen = -1;
+    for (int port = joints_.FirstPort(part);
+         port < joints_.FirstPort(part) + joints_.PortCount(part); ++port) {
+        if (!IsFree(part, port))
+            continue;
+        if (chosen < 0)
+            chosen = port;
+        if (WalkedAt(port) >= 0) {
+            chosen = port;
+            break;
         }
-        if (chosen >= 0)
-            return {part, chosen};
     }
-    const int part = piece.front();
-    if (joints_.PortCount(part) == 0)
-        return {part, -1};
-    if (joints_.OnHeader(part))
-        return {part, joints_.FirstPort(part) + joints_.PortCount(part) - 1};
-    return {part, joints_.FirstPort(part)};
+    if (chosen < 0)
+        return std::nullopt;
+    return Entry{part, chosen};
+}
+
+// A piece starts at the earliest part that has a free end, at its free end; a
+// piece with no free end at its earliest part, `first` (every part before it
+// is walked). The piece is looked for only when `first` has no free end.
+Entry Walker::StartOf(int first) {
+    if (std::optional<Entry> start = FreeEndOf(first))
+        return *start;
+    std::optional<Entry> best;
+    for (int part : PieceOf(first))
+        if (!best || part < best->part)
+            if (std::optional<Entry> start = FreeEndOf(part))
+                best = start;
+    if (best)
+        return *best;
+    if (joints_.PortCount(first) == 0)
+        return {first, -1};
+    if (joints_.OnHeader(first))
+        return {first, joints_.FirstPort(first) + joints_.PortCount(first) - 1};
+    return {first, joints_.FirstPort(first)};
 }
 
 // A part already in the sheet that touches a point: one with a point in its
@@ -329,7 +341,7 @@ int Walker::FromOfStart(const Entry& start) const {
 }
 
 void Walker::WalkPiece(int first) {
-    const Entry start = StartOf(PieceOf(first));
+    const Entry start = StartOf(first);
     Run(start, FromOfStart(start));
     WalkQueue();
 }

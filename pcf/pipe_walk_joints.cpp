@@ -198,6 +198,18 @@ void WalkJoints::SignatureOf(int part, std::vector<int>& signature) const {
     std::sort(signature.begin() + 4, signature.begin() + 4 + ends);
 }
 
+// Whether every junction of one part holds a point of the other.
+bool WalkJoints::SameJunctions(int part, int other) const {
+    for (int port = FirstPort(part); port < FirstPort(part + 1); ++port) {
+        bool found = false;
+        for (int q = FirstPort(other); q < FirstPort(other + 1) && !found; ++q)
+            found = ports_[q].junction == ports_[port].junction;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 // A part is a twin when an earlier part that gives a row has its signature.
 // Twins share every junction, so the earlier part is looked for among the
 // parts at the part's first junction; where that junction is crowded (a file
@@ -222,19 +234,17 @@ void WalkJoints::FindTwins() {
         if (there.size() <= kCrowded) {
             if (there.size() < 2)
                 continue;
-            bool maybe = false;
-            for (int port : there)
-                maybe = maybe ||
-                        (ports_[port].part < p && PortCount(ports_[port].part) == PortCount(p));
-            if (!maybe)
-                continue;
-            SignatureOf(p, signature);
+            bool haveSignature = false;
             for (int port : there) {
                 const int q = ports_[port].part;
                 if (q >= p)
                     break;
-                if (PortCount(q) != PortCount(p))
+                if (PortCount(q) != PortCount(p) || !SameJunctions(p, q))
                     continue;
+                if (!haveSignature) {
+                    SignatureOf(p, signature);
+                    haveSignature = true;
+                }
                 SignatureOf(q, other);
                 if (other == signature) {
                     twinOf_[p] = q;

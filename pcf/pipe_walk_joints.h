@@ -60,6 +60,7 @@ class WalkJoints {
     void JoinThroughJointParts(DisjointSets& sets) const;
     void NameJunctions(DisjointSets& sets);
     void SignatureOf(int part, std::vector<int>& signature) const;
+    bool SameJunctions(int part, int other) const;
     void FindTwins();
     void FindHeaders();
     bool FacesAcrossGasket(int port, int other) const;
