@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -334,13 +335,20 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
     bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-    // Its 30" parts are of no size the tables know (diameter 0.0), which no
-    // bender bends; they are made 60.3 here.
-    const std::string endRow = "\r\nEND ROW";
-    for (auto at = bytes.find(endRow); at != std::string::npos; at = bytes.find(endRow, at + 1)) {
-        const auto cell = bytes.rfind("\r\n", at - 1) + 2;
-        if (TrimBlanks(bytes.substr(cell, at - cell)) == "0.0")
-            bytes.replace(cell, at - cell, "60.3");
+    // Its 30" parts are of a size beyond the tables, which no bender bends;
+    // they are made 60.3 here. Cell 19 is the 20th line of a row.
+    std::set<std::string> tableSizes;
+    for (int k = 0; k < PipeSizeTables::kSizes; ++k)
+        tableSizes.insert(NumToText(0, 1, PipeSizeTables::Diameter()[k]));
+    const std::string beginRow = "\r\nBEGIN ROW ";
+    for (auto at = bytes.find(beginRow, bytes.find("BEGIN ROW 0") + 1); at != std::string::npos;
+         at = bytes.find(beginRow, at + 1)) {
+        auto cell = bytes.find("\r\n", at + 2);
+        for (int c = 0; c < 19; ++c) cell = bytes.find("\r\n", cell + 2);
+        const auto end = bytes.find("\r\n", cell + 2);
+        const std::string text = TrimBlanks(bytes.substr(cell + 2, end - cell - 2));
+        if (!tableSizes.count(NumToText(0, 1, TextToNum(text))))
+            bytes.replace(cell + 2, end - cell - 2, "60.3");
     }
     TestProgram::WriteFile(path, bytes);
 
