@@ -16,15 +16,12 @@ CubeIndex::CubeIndex(double cell, std::size_t expected)
 }
 
 std::uint32_t CubeIndex::Hash(const Cube& cube) {
-    std::uint64_t h = static_cast<std::uint64_t>(cube.x >> 2) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(cube.y >> 2) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint64_t>(cube.z >> 2) * 0x165667B19E3779F9ull;
+    std::uint64_t h = static_cast<std::uint64_t>(cube.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(cube.y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<std::uint64_t>(cube.z) * 0x165667B19E3779F9ull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    const std::uint32_t inBlock =
-        static_cast<std::uint32_t>(((cube.x & 3) << 4) | ((cube.y & 3) << 2) | (cube.z & 3));
-    return (static_cast<std::uint32_t>(h) << 6) | inBlock;
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 std::size_t CubeIndex::SlotOf(std::uint32_t hash) const {

@@ -11,8 +11,6 @@
 // every pair. A cube is known by a 32-bit hash of its place only: numbers of
 // another cube may come with it (rarely), and the caller checks each against
 // its own point.
-// Neighbouring cubes are filed near each other in memory, so a walk along a
-// pipe finds them in the processor's cache.
 class CubeIndex {
   public:
     struct Cube {
@@ -48,8 +46,7 @@ class CubeIndex {
                 for (c.z = from.z; c.z <= to.z; ++c.z) ForEachIn(c, found);
     }
 
-    // Where the search for a cube's slot starts: blocks of 4 x 4 x 4 cubes are
-    // hashed, and the 64 cubes of a block take 64 neighbouring slots.
+    // Where the search for a cube's slot starts, and how the slot knows it.
     static std::uint32_t Hash(const Cube& cube);
 
   private:
@@ -63,7 +60,9 @@ class CubeIndex {
     };
 
     bool CubeOf(double value, std::int64_t& cube) const {
-        const double scaled = value * perCell_;
+        // Cubes start 0.41 cube off the origin: round co-ordinates (0, 1000)
+        // lie inside a cube, not on its side.
+        const double scaled = value * perCell_ - 0.4142;
         // Beyond 10^15 cubes (or no number at all) is no point of a pipe.
         if (!(scaled > -1e15 && scaled < 1e15))
             return false;
