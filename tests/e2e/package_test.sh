@@ -62,11 +62,11 @@ status=$?
 check "the package installs" eval "[[ $status -eq 0 ]]"
 [[ $status -eq 0 ]] || sed 's/^/#   /' "$E2E_ROOT/dpkg.out"
 check "its program runs" eval '[[ $(/usr/bin/vimoprn --version) == "vimoprn $VERSION" ]]'
-check "its user vimoprn was made" id vimoprn
+check "its user vimoprn was made" eval 'id vimoprn >/dev/null'
 check "its tree /var/lib/vimoprn belongs to that user" \
     eval '[[ $(stat -c %U "/var/lib/vimoprn") == vimoprn ]]'
 if command -v logrotate >/dev/null 2>&1; then
-    check "logrotate takes the snippet" logrotate -d /etc/logrotate.d/vimoprn
+    check "logrotate takes the snippet" eval 'logrotate -d /etc/logrotate.d/vimoprn 2>/dev/null'
 fi
 # The installed program, as the service would run it: it starts, and a
 # SIGTERM ends it with status 0.
