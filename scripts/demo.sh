@@ -8,8 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh build
 build=${BUILD_DIR:-$top/build-demo}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DVIMO_BENCH=OFF >/dev/null
+  -DBUILD_TESTING=OFF -DVIMO_BENCH=OFF "${launcher[@]}" >/dev/null
 ninja -C "$build" -j"${JOBS:-2}" vimoprn
 
 demo=$top/demo
