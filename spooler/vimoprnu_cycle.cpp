@@ -365,6 +365,9 @@ TForm2::CycleOutcome TForm2::FollowPrintJob() {
             if (now == PrintJobStatus::InProgress) {
                 if (!waitShown_) {
                     status("Waiting for print job to end ...");
+                    s_.service.Status(
+                        "Waiting for print job " + std::to_string(s_.printer.LastJobNumber()) +
+                        " of " + following_->found.path + " on " + s_.printer.CurrentPrinterName());
                     waitShown_ = true;
                 }
                 if (s_.clock.MonotonicMs() - followStartMs_ >= kPrinterWaitLimitMs) {

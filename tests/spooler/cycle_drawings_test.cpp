@@ -218,10 +218,16 @@ TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {
     };
     // The job is followed from the event loop: the cycle returns while the
     // print system holds it, and a look follows every 200 ms.
+    std::vector<std::string> notified;
+    t.p().service.notify = [&](const std::string& message) { notified.push_back(message); };
     F().TimerTimer();
     EXPECT_TRUE(F().Following());
     EXPECT_TRUE(F().SpoolBusy);
     EXPECT_EQ(view.cycles.back(), 200);
+    // The service manager hears what the spooler waits for.
+    ASSERT_FALSE(notified.empty());
+    EXPECT_EQ(notified.back(),
+              "STATUS=Waiting for print job 7 of " + SpoolPath("a.pdf") + " on Shop printer");
     EXPECT_TRUE(inSpoolWhilePrinting);
     F().TimerTimer();
     EXPECT_TRUE(F().Following());
