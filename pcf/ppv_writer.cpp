@@ -94,8 +94,13 @@ std::string FixedCellText(double value, int decimals, int width) {
 }
 
 std::string NumberCellText(double value, int decimals) {
-    if (decimals < 0)
-        return ExponentText(value, 1);
+    if (decimals < 0) {
+        // No rounding: the decimals the value has, up to three.
+        std::string text = LengthWithItsDecimals(value);
+        if (text.size() < 10)
+            text.insert(0, 10 - text.size(), ' ');
+        return text;
+    }
     return FixedCellText(value, decimals, 10);
 }
 

@@ -9,8 +9,8 @@
 // The 23-character scientific form of sheet-file header reals, such as
 // ' 1.50000000000000E+0001'.
 std::string ScientificText(double value);
-// A number cell: fixed, width 10, `decimals` decimals; a negative count gives
-// the 10-character scientific form, such as ' 5.0E+0002'.
+// A number cell: fixed, width 10, `decimals` decimals; a negative count (no
+// rounding) gives the decimals the value has, up to three ('    1234.5').
 std::string NumberCellText(double value, int decimals);
 // The value as NumToText(width, decimals, value) writes it (decimals from 0).
 std::string FixedCellText(double value, int decimals, int width);

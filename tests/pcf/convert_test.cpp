@@ -455,7 +455,7 @@ TEST_F(ConvertTest, LengthDecimalsComeFromTheSetting) {
         {"0", 0, "      1000", false},
         {"3", 3, "  1000.000", false},
         {"5", 5, "1000.00000", false},
-        {"-1", -1, " 1.0E+0003", false},
+        {"-1", -1, "      1000", false},
         {"abc", 0, "      1000", true},
         {"1.5", 0, "      1000", true},
         {"", 0, "      1000", true},

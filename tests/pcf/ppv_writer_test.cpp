@@ -32,16 +32,17 @@ TEST(ScientificText, IsTwentyThreeCharacters) {
     }
 }
 
-TEST(NumberCellText, FixedWidthTenOrShortScientific) {
+TEST(NumberCellText, FixedWidthTenOrTheDecimalsItHasWithoutRounding) {
     struct Case {
         double value;
         int decimals;
         const char* text;
     };
     const Case cases[] = {
-        {500, 1, "     500.0"},    {500, 0, "       500"},   {1000, 3, "  1000.000"},
-        {500, -1, " 5.0E+0002"},   {0, -1, " 0.0E+0000"},    {-1234, -3, "-1.2E+0003"},
-        {99.96, -1, " 1.0E+0002"}, {0.25, -1, " 2.5E-0001"}, {31.48, 2, "     31.48"},
+        {500, 1, "     500.0"},        {500, 0, "       500"},    {1000, 3, "  1000.000"},
+        {1234, -1, "      1234"},      {1000, -1, "      1000"},  {0, -1, "         0"},
+        {-1234, -3, "     -1234"},     {99.96, -1, "     99.96"}, {0.25, -1, "      0.25"},
+        {1234.5678, -1, "  1234.568"}, {31.48, 2, "     31.48"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.value, c.decimals), c.text) << c.value;
 }
@@ -109,7 +110,7 @@ TEST(PpvWriter, NumbersThatAreNotFiniteAreWrittenAsZero) {
     WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(path));
     EXPECT_EQ(sheet.header[10], " 0.00000000000000E+0000");
     ASSERT_EQ(sheet.rows.size(), 1u);
-    EXPECT_EQ(sheet.rows[0], (std::vector<std::string>{"       0.0", " 0.0E+0000", "       2.0"}));
+    EXPECT_EQ(sheet.rows[0], (std::vector<std::string>{"       0.0", "         0", "       2.0"}));
     // the count is that of the file in hand
     writer.CreatePpv(path);
     EXPECT_EQ(writer.nonFiniteNumbers, 0);

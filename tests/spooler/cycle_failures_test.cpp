@@ -149,11 +149,12 @@ TEST_F(CycleFailureTest, AnUnattendedBoxStandsOnceInTheLogFileBothLogsShare) {
     t.dialogs.unattended = true;
     t.dialogs.report = [&](const std::string& line) { log.LogBox(line); };
     log.Start(logs.string() + "/", "vimoprn");
+    log.OpenLogFile();
     log.LogActive = true;
     Job("line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
     fs::create_directories(ClaimPath("line.pcf") + ".ppv");  // the sheet cannot be written
     F().TimerTimer();
-    log.WriteLogFile();
+    log.CloseLogFile();
     const std::string box =
         "FEIL: Feil under oppretting av ny fil: " + ClaimPath("line.pcf") + ".ppv  (21)";
     const std::string file = TestProgram::ReadFile(logs / "vimoprn.log");
@@ -225,7 +226,7 @@ TEST_F(CycleFailureTest, PcfWithoutPartsPrintsNothingAndTheReadableOnePrints) {
         {"b-header-only.pcf", ": no parts"},
         {"c-all-zero.pcf", ": no part has a length"},
         {"d-centimetres.pcf",
-         " (99004): \"UNITS-BORE CM\" names a unit this program does not know"},
+         " (99005): \"UNITS-BORE CM\" names a unit this program does not know"},
     };
     for (const auto& [name, why] : failures)
         EXPECT_EQ(
