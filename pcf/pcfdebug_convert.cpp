@@ -180,7 +180,7 @@ bool PcfConversion::ReadModel(const std::string& jobFile) {
 }
 
 void PcfConversion::WriteSheet(const std::string& ppvPath) {
-    walk_ = FileOrderSteps(WalkPartsOf(model_));
+    walk_ = WalkPipe(WalkPartsOf(model_));
     const std::size_t parts = model_.components.size();
     rowOfPart_.assign(parts, 0);
     directionOf_.assign(parts, std::nullopt);

@@ -334,14 +334,24 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
     bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-    // Its 30" parts are of no size the tables know (diameter 0.0), which no
-    // bender bends; they are made 60.3 here.
-    const std::string endRow = "\r\nEND ROW";
-    for (auto at = bytes.find(endRow); at != std::string::npos; at = bytes.find(endRow, at + 1)) {
-        const auto cell = bytes.rfind("\r\n", at - 1) + 2;
-        if (TrimBlanks(bytes.substr(cell, at - cell)) == "0.0")
-            bytes.replace(cell, at - cell, "60.3");
+    // Its 30" parts are of a size no bender of the catalogue has; they are
+    // made 60.3 here.
+    std::string made;
+    int cell = -2;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t end = bytes.find("\r\n", pos);
+        std::string line = bytes.substr(pos, end - pos);
+        pos = end == std::string::npos ? bytes.size() : end + 2;
+        if (line.rfind("BEGIN ROW", 0) == 0)
+            cell = -1;
+        else if (line == "END ROW")
+            cell = -2;
+        else if (cell >= -1 && ++cell >= 19 && cell <= 20 && !line.empty() &&
+                 PipeSizeTables::SizeIndex(TextToNum(line)) < 0)
+            line = " 60.3";
+        made += line + "\r\n";
     }
+    bytes = made;
     TestProgram::WriteFile(path, bytes);
 
     TPreviewForm& form = *t.p().preview;
