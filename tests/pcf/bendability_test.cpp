@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -334,24 +335,21 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
     bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-    // Its 30" parts are of a size no bender of the catalogue has; they are
-    // made 60.3 here.
-    std::string made;
-    int cell = -2;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        std::size_t end = bytes.find("\r\n", pos);
-        std::string line = bytes.substr(pos, end - pos);
-        pos = end == std::string::npos ? bytes.size() : end + 2;
-        if (line.rfind("BEGIN ROW", 0) == 0)
-            cell = -1;
-        else if (line == "END ROW")
-            cell = -2;
-        else if (cell >= -1 && ++cell >= 19 && cell <= 20 && !line.empty() &&
-                 PipeSizeTables::SizeIndex(TextToNum(line)) < 0)
-            line = " 60.3";
-        made += line + "\r\n";
+    // Its 30" parts are of a size beyond the tables, which no bender bends;
+    // they are made 60.3 here. Cell 19 is the 20th line of a row.
+    std::set<std::string> tableSizes;
+    for (int k = 0; k < PipeSizeTables::kSizes; ++k)
+        tableSizes.insert(NumToText(0, 1, PipeSizeTables::Diameter()[k]));
+    const std::string beginRow = "\r\nBEGIN ROW ";
+    for (auto at = bytes.find(beginRow, bytes.find("BEGIN ROW 0") + 1); at != std::string::npos;
+         at = bytes.find(beginRow, at + 1)) {
+        auto cell = bytes.find("\r\n", at + 2);
+        for (int c = 0; c < 19; ++c) cell = bytes.find("\r\n", cell + 2);
+        const auto end = bytes.find("\r\n", cell + 2);
+        const std::string text = TrimBlanks(bytes.substr(cell + 2, end - cell - 2));
+        if (!tableSizes.count(NumToText(0, 1, TextToNum(text))))
+            bytes.replace(cell + 2, end - cell - 2, "60.3");
     }
-    bytes = made;
     TestProgram::WriteFile(path, bytes);
 
     TPreviewForm& form = *t.p().preview;
