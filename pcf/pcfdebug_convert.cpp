@@ -73,6 +73,18 @@ bool HasExtent(const PcfComponent& c) {
     return extent;
 }
 
+// A part the exporter wrote twice: of the same keyword, with its end points
+// where the other's are, in either order.
+bool IsCopyOf(const PcfComponent& a, const PcfComponent& b) {
+    if (a.keyword != b.keyword || a.endPoints < 2 || b.endPoints < 2)
+        return false;
+    auto same = [](const PcfPoint& p, const PcfPoint& q) {
+        return Length(Between(p, q)) <= kJoinDistance;
+    };
+    return (same(a.ends[0], b.ends[0]) && same(a.ends[1], b.ends[1])) ||
+           (same(a.ends[0], b.ends[1]) && same(a.ends[1], b.ends[0]));
+}
+
 std::optional<Vector3> Direction(Vector3 v) {
     if (!Normalise(v))
         return std::nullopt;
@@ -263,6 +275,10 @@ void PcfConversion::StartRun(const WalkStep& step) {
                          ? rowOfPart_[step.fromPart]
                          : 0;
     runMark_ = from > 0 ? "FRA POS " + std::to_string(from) : "SEPARAT DEL";
+    if (from > 0 && IsCopyOf(model_.components[step.part], model_.components[step.fromPart]))
+        WarnAbout(model_.components[step.part],
+                  "står der linje " + std::to_string(model_.components[step.fromPart].line) +
+                      " står: delen er skrevet to ganger");
     orientation_.Reset();
     // A branch's first bend turns against the run it comes off.
     auto frame = branchFrames_.find(step.fromPart);

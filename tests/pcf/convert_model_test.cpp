@@ -261,6 +261,18 @@ TEST_F(ConvertModelTest, RunsAndPipelinesOfTheSheet) {
                                    "BEGIN PIPELINES", "4;S2;Sample_2", "END PIPELINES"}));
 }
 
+TEST_F(ConvertModelTest, APartWrittenTwiceIsARunOfItsOwnWithAWarning) {
+    WrittenSheet sheet = Convert(
+        "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 1000 0 0 50\n"
+        "PIPE\n    END-POINT 1000 0 0 50\n    END-POINT 0 0 0 50\n"
+        "FLANGE\n    END-POINT 1000 0 0 50\n    END-POINT 1050 0 0 50\n");
+    ASSERT_EQ(sheet.rows.size(), 4u);
+    // the pipe and its flange in line; the copy off the pipe it repeats
+    EXPECT_EQ(sheet.rows[2][1], "flens");
+    EXPECT_EQ(sheet.sections, (Row{"BEGIN RUNS", "3;FRA POS 1", "END RUNS"}));
+    EXPECT_EQ(Warnings("PIPE (linje 4) står der linje 1 står: delen er skrevet to ganger"), 1);
+}
+
 TEST_F(ConvertModelTest, AFileOfTooManyRowsIsRefusedAndNothingIsWritten) {
     std::string lines;
     for (int i = 0; i <= 20000; ++i)
