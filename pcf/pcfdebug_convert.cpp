@@ -349,8 +349,7 @@ void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const
     // Cells 7 to 9: where the walk enters the part, so that the row can be
     // tied to its part in the model.
     if (const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex)) {
-        for (double v : {entry->x, entry->y, entry->z})
-            writer_.WriteCell(OneDecimal(std::isfinite(v) ? v : 0));
+        for (double v : {entry->x, entry->y, entry->z}) writer_.WriteFixedCell(v, 1, 100);
     } else {
         for (int i = 0; i < 3; ++i) writer_.WriteCell("");
     }
