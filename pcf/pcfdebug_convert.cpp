@@ -85,12 +85,6 @@ bool IsCopyOf(const PcfComponent& a, const PcfComponent& b) {
            (same(a.ends[0], b.ends[1]) && same(a.ends[1], b.ends[0]));
 }
 
-std::optional<Vector3> Direction(Vector3 v) {
-    if (!Normalise(v))
-        return std::nullopt;
-    return v;
-}
-
 // The foot of the point on the line through a and b.
 PcfPoint FootOn(const PcfPoint& a, const PcfPoint& b, const PcfPoint& p) {
     Vector3 ab = Between(a, b);
@@ -104,48 +98,6 @@ PcfPoint FootOn(const PcfPoint& a, const PcfPoint& b, const PcfPoint& p) {
 }
 
 }  // namespace
-
-void RunOrientation::Reset() {
-    axis_.reset();
-    reference_.reset();
-}
-
-void RunOrientation::Start(const Vector3& axis, const std::optional<Vector3>& reference) {
-    axis_ = axis;
-    reference_ = reference;
-}
-
-void RunOrientation::GoOn(Vector3 direction) {
-    if (!Normalise(direction))
-        return;
-    axis_ = direction;
-    // A joint at an angle without a bend carries the reference over as far as
-    // it can; one along the new axis says nothing any more.
-    if (reference_)
-        reference_ = Direction(Across(*reference_, direction));
-}
-
-double RunOrientation::Rotation(const Vector3& axis, const Vector3& turn) const {
-    if (!reference_)
-        return 0;
-    std::optional<Vector3> reference = Direction(Across(*reference_, axis));
-    if (!reference)
-        return 0;
-    return TurnRotation(axis, *reference, turn);
-}
-
-void RunOrientation::AfterBend(const Vector3& in, const Vector3& turn, const Vector3& out) {
-    // The inside of the bend, seen from where the pipe leaves it: the turn
-    // direction carried round the bend.
-    double cosine = Dot(in, out);
-    double sine = Dot(turn, out);
-    axis_ = out;
-    reference_ = Direction(Sum(Scaled(turn, cosine), Scaled(in, -sine)));
-}
-
-void RunOrientation::SetReference(const Vector3& side) {
-    reference_ = side;
-}
 
 PcfConversion::PcfConversion(Program& program, PcfConverter& results, const std::string& pcfPath)
     : program_(program),
@@ -288,6 +240,12 @@ void PcfConversion::StartRun(const WalkStep& step) {
         orientation_.Start(frame->second.branch, frame->second.reference);
 }
 
+const PcfPoint* PcfConversion::EntryEnd(const PcfComponent& c, const WalkStep& step) const {
+    if (step.entryKind == WalkEntryKind::kEnd)
+        return PointOf(c, step.entryKind, step.entryIndex);
+    return c.endPoints > 0 ? &c.ends[0] : nullptr;
+}
+
 const PcfPoint* PcfConversion::PointOf(const PcfComponent& c, WalkEntryKind kind, int index) const {
     switch (kind) {
         case WalkEntryKind::kEnd:
@@ -412,11 +370,7 @@ void PcfConversion::StraightRow(const WalkStep& step, const char* kind) {
     BeginPartRow(step, kind);
     writer_.WriteNumberCell(LengthOfEnds(c), program_.LengthDecimals);
     GoOn(step);
-    const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex);
-    const PcfPoint* sized = step.entryKind == WalkEntryKind::kEnd ? entry
-                            : c.endPoints > 0                     ? &c.ends[0]
-                                                                  : nullptr;
-    FinishRow(step, sized, nullptr);
+    FinishRow(step, EntryEnd(c, step), nullptr);
 }
 
 void PcfConversion::ReducerRow(const WalkStep& step) {
@@ -426,9 +380,7 @@ void PcfConversion::ReducerRow(const WalkStep& step) {
     writer_.WriteNumberCell(LengthOfEnds(c), program_.LengthDecimals);
     for (int i = 0; i < 3; ++i) writer_.WriteCell("");
     // Along the walk: from the end it enters to the other one.
-    const PcfPoint* entry = step.entryKind == WalkEntryKind::kEnd
-                                ? PointOf(c, step.entryKind, step.entryIndex)
-                                : (c.endPoints > 0 ? &c.ends[0] : nullptr);
+    const PcfPoint* entry = EntryEnd(c, step);
     const PcfPoint* exit = nullptr;
     if (c.endPoints >= 2)
         exit = entry == &c.ends[1] ? &c.ends[0] : &c.ends[1];
@@ -487,9 +439,7 @@ void PcfConversion::BendRow(const WalkStep& step) {
     CheckEnds(c);
     BeginPartRow(step, "bend");
     const double angle = BendAngleOf(c, entry, exit);
-    const PcfPoint* sized = step.entryKind == WalkEntryKind::kEnd ? entry
-                            : c.endPoints > 0                     ? &c.ends[0]
-                                                                  : nullptr;
+    const PcfPoint* sized = EntryEnd(c, step);
     // The tangent is the model's own centre-to-end where it has one; else
     // the file's bend radius, else the standard radius of its size.
     double tangent = 0;
@@ -593,9 +543,7 @@ void PcfConversion::TeeRow(const WalkStep& step) {
         writer_.WriteCell("");
         writer_.WriteCell(RotationWord(*rotation));
     }
-    const PcfPoint* run = step.entryKind == WalkEntryKind::kEnd ? entry
-                          : c.endPoints > 0                     ? &c.ends[0]
-                                                                : nullptr;
+    const PcfPoint* run = EntryEnd(c, step);
     FinishRow(step, run, branch);
 }
 
