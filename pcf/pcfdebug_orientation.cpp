@@ -1,7 +1,5 @@
 #include "pcf/pcfdebug_orientation.h"
 
-namespace {}  // namespace
-
 void RunOrientation::Reset() {
     axis_.reset();
     reference_.reset();
