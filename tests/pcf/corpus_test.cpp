@@ -212,6 +212,11 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
         EXPECT_TRUE(oracle::DiameterFits(second->bore, TextToNum(row[20]), model))
             << where << " second bore " << second->bore << " shows " << row[20];
     }
+    // a reducer widens or narrows along the walk, from its entry end to its other end
+    if (kind == "reduksjon") {
+        const bool widens = row.size() > 20 && TextToNum(row[20]) > TextToNum(row[19]);
+        EXPECT_EQ(row[6], widens ? "INC" : "DEC") << where;
+    }
     if (row.size() > 20) {
         EXPECT_NE(row[20], row[19]) << where;
         EXPECT_TRUE(second) << where << ": a second size of nothing";
