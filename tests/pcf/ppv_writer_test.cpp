@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "pcf/text_helpers.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
 
@@ -44,6 +45,23 @@ TEST(NumberCellText, FixedWidthTenOrTheDecimalsItHasWithoutRounding) {
         {1234.5678, -1, "  1234.568"}, {31.48, 2, "     31.48"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(FixedCellText, WritesWhatNumToTextWrites) {
+    // values of real files and values on the edges of the quick rendering
+    const double values[] = {0,       -0.0,  0.04,      -0.04,     0.05,      -0.05,
+                             0.06,    1.25,  2.675,     152.5,     152.45,    31.4802,
+                             -1000.0, 1e8,   999999999, 1e9,       4469056.0, 9925125.123,
+                             1e-7,    -1e-7, 123.455,   -0.000001, 7.0 / 3,   1e15};
+    for (double value : values)
+        for (int decimals : {0, 1, 2, 3, 6, 7})
+            for (int width : {0, 5, 10, 100})
+                EXPECT_EQ(FixedCellText(value, decimals, width), NumToText(width, decimals, value))
+                    << value << " " << decimals << " " << width;
+    for (int i = 0; i < 20000; ++i) {
+        double value = (i * 7919 % 100003) / 37.0 - 1000;
+        EXPECT_EQ(FixedCellText(value, 1, 10), NumToText(10, 1, value)) << value;
+    }
 }
 
 TEST(PpvWriter, WritesHeaderRowsAndCountsCells) {

@@ -149,11 +149,12 @@ TEST_F(CycleFailureTest, AnUnattendedBoxStandsOnceInTheLogFileBothLogsShare) {
     t.dialogs.unattended = true;
     t.dialogs.report = [&](const std::string& line) { log.LogBox(line); };
     log.Start(logs.string() + "/", "vimoprn");
+    log.OpenLogFile();
     log.LogActive = true;
     Job("line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
     fs::create_directories(ClaimPath("line.pcf") + ".ppv");  // the sheet cannot be written
     F().TimerTimer();
-    log.WriteLogFile();
+    log.CloseLogFile();
     const std::string box =
         "FEIL: Feil under oppretting av ny fil: " + ClaimPath("line.pcf") + ".ppv  (21)";
     const std::string file = TestProgram::ReadFile(logs / "vimoprn.log");
