@@ -4,6 +4,7 @@
 #include "preview/oppsett.h"
 #include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
+#include "sheet/text_places.h"
 
 namespace {
 
@@ -12,7 +13,10 @@ constexpr int kLastSketchRow = 200;
 
 }  // namespace
 
-void SheetPainter::DrawFurniture() {
+void SheetPainter::DrawFurniture(int firstRow, int lastRow) {
+    pageFirstRow_ = firstRow;
+    pageLastRow_ = lastRow;
+    LayOutFurniture(firstRow, lastRow);
     DrawTitleBlock();
     CoordHeading();
     MaterialHeading();
@@ -33,12 +37,15 @@ void SheetPainter::DrawSketchRow() {
 }
 
 void SheetPainter::CanvasPrint() {
-    DrawFurniture();
+    DrawFurniture(1, kLastSketchRow);
 
     // The list heading has fixed the first free list row; the sketch starts afresh.
     const int materialRow = st.MaterialRow;
     st = SketchState{};
     st.MaterialRow = materialRow;
+    // The sketch's texts stand clear of each other.
+    TextPlaces places(pmm(4));
+    SetTextPlaces(&places);
 
     for (st.Row = 1; st.Row <= kLastSketchRow; ++st.Row) {
         CoordGroup(Cell(0));
@@ -49,6 +56,8 @@ void SheetPainter::CanvasPrint() {
 
     if (st.SpoolStartX != st.CursorX)
         TotalDimensionLine();
+    SetTextPlaces(nullptr);
+    textClashes_ = places.Clashes();
     CoordLabel();
     DrawViewWord();  // sets the grey view font even when the word is not drawn
     DrawNotice();
@@ -95,8 +104,10 @@ void SheetPainter::CloseSpool() {
     if (!placedSpools_ && (pmm(st.CursorX) > W() - pmm(50) || st.CursorY < 40)) {
         st.CursorX = 70;
         st.CursorY = Hmm() - 30;
+        ++wraps_;
     }
     st.SpoolStartX = st.CursorX;
     st.SpoolStartY = st.CursorY;
     st.AtSpoolStart = true;
+    st.SpoolFromEarlierPage = false;
 }

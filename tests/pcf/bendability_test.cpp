@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,11 +118,16 @@ TEST_F(BendabilityTest, EachRowGetsTheBendersRowForItsOwnSize) {
           {"flens", "10", ""},
           {"rør", "1000.0", ""},
           {"bend", "76.0", "90.0"}});
+    Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}}, 6);
     for (int r : {1, 2}) tab().SetCell(19, r, "76.1");
     for (int r : {3, 4, 5}) tab().SetCell(19, r, "60.3");
+    // A size outside the table's 25 entries, which the bender has a row for.
+    for (int r : {6, 7}) tab().SetCell(19, r, "762.0");
+    t.p().sizes.BenderOtherSizes.push_back({762.0, 300, 0, 1143, 0});
     t.p().sizes.PipeSizeIndex = 8;  // the last pipe row's size, as the loader leaves it
     EXPECT_EQ(t.p().preview->TestBending().error, 0);
-    EXPECT_EQ(Lengths(1, 5), (std::vector<std::string>{"860.0", "95.0", "10", "880.0", "80.0"}));
+    EXPECT_EQ(Lengths(1, 7), (std::vector<std::string>{"860.0", "95.0", "10", "880.0", "80.0",
+                                                       "700.0", "1143.0"}));
 }
 
 TEST_F(BendabilityTest, APipeOrBendOfASizeTheBenderLacksFailsNamingTheSize) {
@@ -137,7 +143,9 @@ TEST_F(BendabilityTest, APipeOrBendOfASizeTheBenderLacksFailsNamingTheSize) {
         {"a bend and a pipe",
          {{"bend", "88.9"}, {"rør", "114.3"}, {"rør", "88.9"}},
          "bender B1 has no row for pipe sizes 88.9, 114.3"},
-        {"a diameter of no size", {{"rør", "63.5"}}, "bender B1 has no row for pipe size 63.5"},
+        {"a diameter of no size of the table",
+         {{"rør", "70.0"}},
+         "bender B1 has no row for pipe size 70.0"},
         {"flanges and reducers need none",
          {{"flens", "114.3"}, {"reduksjon", "88.9"}, {"rør", "60.3"}},
          ""},
@@ -310,23 +318,7 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     TestProgram t;
     MakeLoadWindows(t);
     t.dialogs.unattended = true;
-    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm) and radius 200
-    // at every pipe size.
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders>\n<bender>\n"
-        "<shortname>T100</shortname>\n";
-    for (int k = 0; k < PipeSizeTables::kSizes; ++k) {
-        const std::string d = NumToText(0, 1, PipeSizeTables::Diameter()[k]);
-        xml += "<pipe nd=\"" + std::to_string(PipeSizeTables::NominalBore()[k]) + "\" diameter=\"" +
-               d +
-               "\" grip=\"0.5\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
-               "strekk=\"1.0\">" +
-               d + "</pipe>\n";
-    }
-    xml += "</bender>\n</benders>\n";
-    TestProgram::WriteFile(t.p().oppsett->BendersFile, xml);
     t.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
-
     const std::string path = (t.work / "teste2.ppv").string();
     t.p().pcf.ConvertPcf(pcf.string(), path);
     ASSERT_EQ(t.p().textfil.FeilNr, 0);
@@ -334,14 +326,27 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
     bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-    // Its 30" parts are of no size the tables know (diameter 0.0), which no
-    // bender bends; they are made 60.3 here.
+
+    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm) and
+    // radius 200 at every size of the sheet: the diameter, the last cell of a row.
+    std::set<std::string> diameters;
     const std::string endRow = "\r\nEND ROW";
-    for (auto at = bytes.find(endRow); at != std::string::npos; at = bytes.find(endRow, at + 1)) {
+    for (auto at = bytes.find(endRow, bytes.find("BEGIN ROW 1")); at != std::string::npos;
+         at = bytes.find(endRow, at + 1)) {
         const auto cell = bytes.rfind("\r\n", at - 1) + 2;
-        if (TrimBlanks(bytes.substr(cell, at - cell)) == "0.0")
-            bytes.replace(cell, at - cell, "60.3");
+        diameters.insert(TrimBlanks(bytes.substr(cell, at - cell)));
     }
+    ASSERT_LE(diameters.size(), 25u) << "the bender chooser's grid holds 25 rows";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders>\n<bender>\n"
+        "<shortname>T100</shortname>\n";
+    for (const std::string& d : diameters)
+        xml += "<pipe nd=\"0\" diameter=\"" + d +
+               "\" grip=\"0.5\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
+               "strekk=\"1.0\">" +
+               d + "</pipe>\n";
+    xml += "</bender>\n</benders>\n";
+    TestProgram::WriteFile(t.p().oppsett->BendersFile, xml);
     TestProgram::WriteFile(path, bytes);
 
     TPreviewForm& form = *t.p().preview;
