@@ -145,6 +145,12 @@ int main(int argc, char** argv) {
     if (code == 0) {
         if (exportMode)
             program.args.clear();  // the export converts the file itself
+        // Nobody is waited for without a limit: the bender chooser closes by
+        // itself, and its job is a failed load ("no bender chosen").
+        const int chooserTimeout = program.reg.Ini().ReadInteger("PRINTSERVER", "Chooser_Timeout",
+                                                                 QtDialogs::kDefaultChooserTimeout);
+        desktopDialogs.chooserTimeoutSeconds =
+            chooserTimeout >= 1 ? chooserTimeout : QtDialogs::kDefaultChooserTimeout;
         code = program.CreateWindows();
     }
     if (code != 0) {

@@ -74,6 +74,10 @@ class Printer {
     virtual int LastJobNumber() const = 0;
     // A short text saying why the last document failed.
     virtual std::string LastError() const = 0;
+    // Whether the current printer's queue takes jobs and prints them now:
+    // false while it is stopped or refuses jobs. A printer without a queue
+    // always does.
+    virtual bool QueueAcceptsJobs() { return true; }
     // The file the last document was written to (the "PDF file" printer);
     // empty for a print queue.
     virtual std::string LastFileWritten() const { return {}; }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,8 @@ class TForm2 {
     // during a cycle, which then closes the window through the view when it ends.
     bool CloseQuery();
     bool CloseDeferred() const { return closeDeferred_; }
+    // A print job was handed over and is being followed to its end.
+    bool Following() const { return following_ != nullptr; }
 
     // What the cycle remembers of the spool folder's files.
     const JobMemory& Memory() const { return memory_; }
@@ -190,7 +193,9 @@ class TForm2 {
   private:
     struct Job;
     // What a cycle met, which decides when the next one starts.
-    enum class CycleOutcome { AlreadyRunning, Idle, Settling, TookJob };
+    // Following: a print job was handed over and is followed from the event loop.
+    enum class CycleOutcome { AlreadyRunning, Idle, Settling, TookJob, Following };
+    enum class JobStep { Failed, Done, HandedOver };
 
     CycleOutcome RunCycle();
     // The status page and the service's status after a cycle.
@@ -203,15 +208,18 @@ class TForm2 {
     void ReportReleased(const std::vector<std::string>& claims);
     FoundJob TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
                          std::string& work, bool& claimed);
-    void RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
+    bool RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
+    CycleOutcome FollowPrintJob();
+    void FinishPrintJob(Job& job, PrintJobStatus outcome);
+    // Jobs held back for a stopped queue are tried as soon as it takes jobs.
+    void ReleaseJobsHeldForTheQueue();
     void Unexpected(const std::string& what);
     Job MakeJob(const FoundJob& found, const std::string& work, bool claimed);
-    bool RunJob(Job& job);
+    JobStep RunJob(Job& job);
     bool ConvertPcfJob(Job& job);
     bool PrintOtherDrawing(Job& job);
     std::string PrintError(const Job& job);
     bool LoadAndPrintSheet(Job& job);
-    PrintJobStatus WaitForPrinter();
     void CleanUp(Job& job);
     void FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
     void Report(const std::string& text);
@@ -248,4 +256,10 @@ class TForm2 {
     long long lastPageMs_ = -1;
     bool pageFailureReported_ = false;
     std::string heldClaim_;  // the claim of the job in hand, while there is one
+    // The job whose print job is followed, from its hand-over to its end.
+    std::unique_ptr<Job> following_;
+    long long followStartMs_ = 0;
+    bool waitShown_ = false;
+    // Failed jobs whose queue was stopped or refused jobs at the time.
+    std::set<std::string> heldForQueue_;
 };

@@ -66,8 +66,19 @@ struct TForm2::Job {
     bool other = false;
 };
 
+// Made and ended where a job is known whole: the window may hold one.
+TForm2::TForm2(SpoolerServices services) : s_(services) {
+    claims_.SetOwner(ClaimOwnerOfThisProcess(s_.reg.ComputerName()));
+    s_.melding.OnRetry = [this](const std::string& job) { RetryFailedJob(job); };
+}
+
+TForm2::~TForm2() {
+    s_.melding.OnRetry = nullptr;
+}
+
 void TForm2::TimerTimer() {
-    const CycleOutcome outcome = RunCycle();
+    ReleaseJobsHeldForTheQueue();
+    const CycleOutcome outcome = following_ ? FollowPrintJob() : RunCycle();
     if (outcome == CycleOutcome::AlreadyRunning)
         return;  // the running cycle names the next one
     AfterCycle(outcome);
@@ -84,6 +95,11 @@ void TForm2::TimerTimer() {
 // still being written is looked at again once it can have settled; an idle
 // folder after the interval. With the timer off nothing follows.
 void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
+    // A print job handed over is followed whatever the interval.
+    if (outcome == CycleOutcome::Following && view) {
+        view->ScheduleCycle(kPrinterPollMs);
+        return;
+    }
     if (TimerInterval <= 0 || !view)
         return;
     switch (outcome) {
@@ -96,6 +112,7 @@ void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
             return;
         case CycleOutcome::Idle:
         case CycleOutcome::AlreadyRunning:
+        case CycleOutcome::Following:
             view->ScheduleCycle(TimerInterval);
             return;
     }
@@ -145,7 +162,8 @@ TForm2::CycleOutcome TForm2::RunCycle() {
         std::string work;
         bool claimed = false;
         const FoundJob found = TakeNextJob(listing, search, work, claimed);
-        RunFoundJob(found, work, claimed);
+        if (RunFoundJob(found, work, claimed))
+            return FollowPrintJob();
         if (found.kind != JobKind::None)
             return CycleOutcome::TookJob;
         return found.settling ? CycleOutcome::Settling : CycleOutcome::Idle;
@@ -205,13 +223,22 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
     }
 }
 
-void TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
+// True when the job was handed to the print system and is to be followed.
+bool TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
     Job job = MakeJob(found, work, claimed);
     SetLamp(kChkLamp, kLampIdle);
     SetLamp(kReadyLamp, kLampIdle);
-    if (found.kind == JobKind::None || RunJob(job))
+    const JobStep step = found.kind == JobKind::None ? JobStep::Done : RunJob(job);
+    if (step == JobStep::HandedOver) {
+        following_ = std::make_unique<Job>(std::move(job));
+        followStartMs_ = s_.clock.MonotonicMs();
+        waitShown_ = false;
+        return true;
+    }
+    if (step == JobStep::Done)
         EndCycle();
     heldClaim_.clear();
+    return false;
 }
 
 // Something went wrong that nothing reported: say so, and leave the job where
@@ -278,8 +305,9 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool
     return job;
 }
 
-// Carries the found job through its stages; false when the job failed.
-bool TForm2::RunJob(Job& job) {
+// Carries the found job through its stages up to its hand-over to the print
+// system.
+TForm2::JobStep TForm2::RunJob(Job& job) {
     // Taken: what the memory held of the file no longer counts; the outcome
     // of this try is remembered anew.
     memory_.Forget(job.found.path);
@@ -291,7 +319,7 @@ bool TForm2::RunJob(Job& job) {
         StatSpoolEntry(job.work, job.found.seen);
         job.found.seen.name = job.found.name;
         FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken", false);
-        return false;
+        return JobStep::Failed;
     }
     // What is printed must be able to leave the folder afterwards, or it
     // would be printed again after every restart.
@@ -300,7 +328,7 @@ bool TForm2::RunJob(Job& job) {
                 "*** ERROR: " + job.found.path +
                     " cannot be moved out of the spool folder (no permission); not printed",
                 false);
-        return false;
+        return JobStep::Failed;
     }
     bool handedOver = false;
     {
@@ -309,21 +337,73 @@ bool TForm2::RunJob(Job& job) {
         // spooler log too.
         LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
         if (job.pcf && !ConvertPcfJob(job))
-            return false;
+            return JobStep::Failed;
         const std::string& printed = job.other ? job.work : job.sheet;
         if (printed.empty() || !FileExists(printed))
-            return true;
+            return JobStep::Done;
         handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
     }
     if (!handedOver)
-        return false;
-
+        return JobStep::Failed;
     SetLamp(kPrintLamp, kLampIdle);
     SetLamp(kCleanLamp, kLampGreen);
-    const PrintJobStatus outcome = WaitForPrinter();
+    return JobStep::HandedOver;
+}
+
+// One look at the print job handed over, every 200 ms from the event loop, so
+// that the window answers while the print system holds the job. Without a
+// window the job is followed here, to its end. After ten minutes, at a stop,
+// or at a close the job is left to the print system: it prints without the
+// spooler, and was handed over once, so it is archived.
+TForm2::CycleOutcome TForm2::FollowPrintJob() {
+    BoxDiversion boxes(s_.dialogs, [this](const std::string& title, const std::string& text) {
+        ReportBox(title, text);
+    });
+    try {
+        for (;;) {
+            PrintJobStatus now = s_.printer.FollowLastJob();
+            if (now == PrintJobStatus::InProgress) {
+                if (!waitShown_) {
+                    status("Waiting for print job to end ...");
+                    s_.service.Status(
+                        "Waiting for print job " + std::to_string(s_.printer.LastJobNumber()) +
+                        " of " + following_->found.path + " on " + s_.printer.CurrentPrinterName());
+                    waitShown_ = true;
+                }
+                if (s_.clock.MonotonicMs() - followStartMs_ >= kPrinterWaitLimitMs) {
+                    status("WARNING: print job still in progress");
+                    now = PrintJobStatus::Printed;
+                } else if ((StopRequested && StopRequested()) || closeDeferred_) {
+                    status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
+                           " still in progress at the stop; left to the print system");
+                    now = PrintJobStatus::Printed;
+                }
+            }
+            if (now != PrintJobStatus::InProgress) {
+                std::unique_ptr<Job> job = std::move(following_);
+                FinishPrintJob(*job, now);
+                return CycleOutcome::TookJob;
+            }
+            Heartbeat();
+            if (view)
+                return CycleOutcome::Following;
+            s_.clock.SleepMs(kPrinterPollMs);
+        }
+    } catch (const std::exception& error) {
+        following_.reset();
+        Unexpected(error.what());
+    } catch (...) {
+        following_.reset();
+        Unexpected("unknown error");
+    }
+    return CycleOutcome::Idle;
+}
+
+void TForm2::FinishPrintJob(Job& job, PrintJobStatus outcome) {
     if (outcome == PrintJobStatus::Failed) {
         FailJob(job, kPrintLamp, PrintError(job), true);
-        return false;
+        heldClaim_.clear();
+        return;
     }
     if (outcome == PrintJobStatus::Cancelled)
         Report("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) + " of " +
@@ -331,7 +411,8 @@ bool TForm2::RunJob(Job& job) {
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
     ReportPrinted(job, outcome);
-    return true;
+    EndCycle();
+    heldClaim_.clear();
 }
 
 // One line on standard error for the printed job, its entry on the status
@@ -461,35 +542,6 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     return true;
 }
 
-// Follows the print job every 200 ms while it is in progress, for at most ten minutes.
-PrintJobStatus TForm2::WaitForPrinter() {
-    const long long start = s_.clock.MonotonicMs();
-    bool shown = false;
-    for (;;) {
-        const PrintJobStatus now = s_.printer.FollowLastJob();
-        if (now != PrintJobStatus::InProgress)
-            return now;
-        if (!shown) {
-            status("Waiting for print job to end ...");
-            shown = true;
-        }
-        if (s_.clock.MonotonicMs() - start >= kPrinterWaitLimitMs) {
-            status("WARNING: print job still in progress");
-            return PrintJobStatus::Printed;
-        }
-        // The print system has the job and prints it whether or not the
-        // spooler waits: a stop that waited for a printer out of paper would
-        // be cut short by the service manager, and the job printed again.
-        if (StopRequested && StopRequested()) {
-            status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
-                   " still in progress at the stop; left to the print system");
-            return PrintJobStatus::Printed;
-        }
-        Heartbeat();
-        s_.clock.SleepMs(kPrinterPollMs);
-    }
-}
-
 // The job printed: archive or delete its files. A file that cannot be
 // archived is kept somewhere else, never deleted.
 void TForm2::CleanUp(Job& job) {
@@ -541,6 +593,10 @@ void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bo
     }
     if (!back.empty())
         memory_.Failed(back, job.found.seen, retryAt);
+    // A stopped queue is looked at each cycle: the job goes as soon as it is
+    // back, Retry_Interval being only the longest wait.
+    if (retryLater && !back.empty() && !s_.printer.QueueAcceptsJobs())
+        heldForQueue_.insert(back);
     RecordFailure(job, back.empty() ? job.found.path : back, text, retryLater);
     // A converted sheet is made again from its PCF at the next try.
     if (job.pcf)
@@ -717,4 +773,11 @@ void TForm2::RecordFailure(const Job& job, const std::string& path, const std::s
         line += "; printer \"" + SpoolPrinter + "\" is not installed";
     s_.service.Line(retryLater ? ServiceLog::Priority::Warning : ServiceLog::Priority::Error, line);
     s_.service.Status(ServiceStatus());
+}
+
+void TForm2::ReleaseJobsHeldForTheQueue() {
+    if (heldForQueue_.empty() || SpoolBusy || !s_.printer.QueueAcceptsJobs())
+        return;
+    for (const std::string& path : heldForQueue_) memory_.Forget(path);
+    heldForQueue_.clear();
 }

@@ -198,6 +198,9 @@ class FakePrinter : public Printer {
         return jobCancelled ? PrintJobStatus::Cancelled : PrintJobStatus::Printed;
     }
     int LastJobNumber() const override { return jobNumber; }
+    // The queue is stopped or refuses jobs while this is false.
+    bool queueAccepts = true;
+    bool QueueAcceptsJobs() override { return queueAccepts; }
     std::string LastError() const override {
         if (!drawingOk)
             return drawingError;

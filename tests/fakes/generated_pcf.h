@@ -108,31 +108,47 @@ inline std::string LongBentPipe(int bends) {
     return w.Text();
 }
 
-// A bender catalogue with bender "ALL", no grip and a radius of 1.5 times
-// the diameter for every diameter of a converted sheet file (the last cell
-// of each part row), and the sheet file naming that bender.
-inline std::string CatalogueForSheet(const std::string& sheet) {
+// The diameters (cell 19, the 20th line of a row) of a sheet file's part
+// rows, each once, in the order they come.
+inline std::vector<std::string> SheetDiameters(const std::string& sheet) {
     std::vector<std::string> diameters;
-    const std::string endRow = "\r\nEND ROW";
-    for (auto at = sheet.find(endRow, sheet.find("BEGIN ROW 1")); at != std::string::npos;
-         at = sheet.find(endRow, at + 1)) {
-        const auto cell = sheet.rfind("\r\n", at - 1) + 2;
-        std::string d = sheet.substr(cell, at - cell);
+    const std::string beginRow = "\r\nBEGIN ROW ";
+    for (auto at = sheet.find(beginRow, sheet.find("BEGIN ROW 0") + 1); at != std::string::npos;
+         at = sheet.find(beginRow, at + 1)) {
+        auto cell = sheet.find("\r\n", at + 2);
+        for (int c = 0; c < 19 && cell != std::string::npos; ++c)
+            cell = sheet.find("\r\n", cell + 2);
+        if (cell == std::string::npos)
+            break;
+        std::string d = sheet.substr(cell + 2, sheet.find("\r\n", cell + 2) - cell - 2);
         d.erase(0, d.find_first_not_of(' '));
-        if (!d.empty() && d != "0.0" && d.find_first_not_of("0123456789.") == std::string::npos &&
+        d.erase(d.find_last_not_of(' ') + 1);
+        if (d.find("END ROW") == std::string::npos &&
             std::find(diameters.begin(), diameters.end(), d) == diameters.end())
             diameters.push_back(d);
     }
+    return diameters;
+}
+
+// A bender catalogue with bender "ALL" and a row for every diameter of a
+// converted sheet file but those of no size: grip `grip`, radius 1.5 times
+// the diameter (or `radius` when given).
+inline std::string CatalogueForSheet(const std::string& sheet, double grip = 0, double radius = 0) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders title=\"B\">\n<bender>\n"
         "<shortname longname=\"All\">ALL</shortname>\n";
-    for (const std::string& d : diameters)
-        xml += "<pipe nd=\"0\" diameter=\"" + d + "\" grip=\"0\" gripcc=\"0\" radius=\"" +
-               std::to_string(1.5 * std::stod(d)) + "\" mins=\"2\" maxs=\"4\" strekk=\"1.0\">" + d +
-               "</pipe>\n";
+    for (const std::string& d : SheetDiameters(sheet)) {
+        if (d.empty() || d == "0.0" || d.find_first_not_of("0123456789.") != std::string::npos)
+            continue;
+        xml += "<pipe nd=\"0\" diameter=\"" + d + "\" grip=\"" + std::to_string(grip) +
+               "\" gripcc=\"0\" radius=\"" +
+               std::to_string(radius > 0 ? radius : 1.5 * std::stod(d)) +
+               "\" mins=\"2\" maxs=\"4\" strekk=\"1.0\">" + d + "</pipe>\n";
+    }
     return xml + "</bender>\n</benders>\n";
 }
 
+// The sheet file naming bender "ALL".
 inline std::string NamingBenderAll(std::string sheet) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     if (sheet.find(line) != std::string::npos)

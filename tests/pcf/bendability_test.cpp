@@ -9,6 +9,7 @@
 
 #include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
+#include "tests/fakes/generated_pcf.h"
 #include "tests/preview/load_support.h"
 
 namespace {
@@ -325,28 +326,13 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     std::string bytes = TestProgram::ReadFile(path);
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
-    bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-
-    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm) and
-    // radius 200 at every size of the sheet: the diameter, the last cell of a row.
-    std::set<std::string> diameters;
-    const std::string endRow = "\r\nEND ROW";
-    for (auto at = bytes.find(endRow, bytes.find("BEGIN ROW 1")); at != std::string::npos;
-         at = bytes.find(endRow, at + 1)) {
-        const auto cell = bytes.rfind("\r\n", at - 1) + 2;
-        diameters.insert(TrimBlanks(bytes.substr(cell, at - cell)));
-    }
-    ASSERT_LE(diameters.size(), 25u) << "the bender chooser's grid holds 25 rows";
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders>\n<bender>\n"
-        "<shortname>T100</shortname>\n";
-    for (const std::string& d : diameters)
-        xml += "<pipe nd=\"0\" diameter=\"" + d +
-               "\" grip=\"0.5\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
-               "strekk=\"1.0\">" +
-               d + "</pipe>\n";
-    xml += "</bender>\n</benders>\n";
-    TestProgram::WriteFile(t.p().oppsett->BendersFile, xml);
+    bytes.replace(bytes.find(line), line.size(), "\r\nALL\r\n");
+    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm)
+    // and radius 200 at every size of the sheet, its 30" pipe too.
+    ASSERT_LE(generated_pcf::SheetDiameters(bytes).size(), 25u)
+        << "the bender chooser's grid holds 25 rows";
+    TestProgram::WriteFile(t.p().oppsett->BendersFile,
+                           generated_pcf::CatalogueForSheet(bytes, 0.5, 200));
     TestProgram::WriteFile(path, bytes);
 
     TPreviewForm& form = *t.p().preview;
