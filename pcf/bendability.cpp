@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include "app/program.h"
@@ -120,6 +121,12 @@ TPreviewForm::BendingOutcome TPreviewForm::TestBending() {
                                        bendForm->BenderInForce() + " for pipe size " +
                                        NumToText(0, 1, RowDiameter(r))};
         const double angle = TextToNum(bTabell.Cell(3, r + 1));
+        // A bend of half a turn or more has no tangent length to cut by.
+        if (std::fabs(angle) >= 180)
+            return {kPipeTooShort, "the bend at position " + bTabell.Cell(0, r + 1) + " turns " +
+                                       bTabell.Cell(3, r + 1) +
+                                       " degrees, which has no tangent length for bender " +
+                                       bendForm->BenderInForce()};
         lengths.push_back({r, length - pipe->grip});
         lengths.push_back({r + 1, TangentLength(bend->radius, angle)});
     }

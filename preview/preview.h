@@ -66,8 +66,9 @@ class TPreviewForm {
     static constexpr int kNoBender = 99002;
     // A sheet file that holds more part rows than a sheet may have.
     static constexpr int kTooManyRows = 99003;
-    // A bending sheet with a pipe shorter than the bender's grip: its cut
-    // length would be negative.
+    // A bending sheet whose cut lengths the bender cannot give: a pipe
+    // shorter than the bender's grip (its cut length would be negative), or
+    // a bend of half a turn or more after a pipe (no tangent length).
     static constexpr int kPipeTooShort = 99004;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.

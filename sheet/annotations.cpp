@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,49 @@ void SheetPainter::PositionMarkerAt(int x, int y, int k) {
         boxes.push_back({pmm(px), pmm(py), pmm(px + 2 * s), pmm(py + s + 1) + th});
         return boxes;
     };
+    // Its arrow, as small boxes along it from the box to the part: an arrow
+    // through a text would strike it out.
+    auto arrowAt = [&](const MarkerPlace& m) {
+        int bx = 0, by = 0;
+        boxAt(m, bx, by);
+        const int side = m.k > 0 ? 1 : -1;
+        const double x1 = m.k > 0 ? pmm(bx) : pmm(bx + 2 * s);
+        const double y1 = m.k > 0 ? pmm(by + 1) + th : pmm(by + s + 1) + th;
+        const double x2 = pmm(x + 6 * side), y2 = pmm(y + 3 * side);
+        const double length = std::hypot(x2 - x1, y2 - y1);
+        const int steps = std::max(1, static_cast<int>(length / pmm(1)));
+        const int half = std::max(1, pmm(1) / 4);
+        std::vector<PixelBox> boxes;
+        for (int i = 0; i <= steps; ++i) {
+            const int ax = static_cast<int>(x1 + (x2 - x1) * i / steps);
+            const int ay = static_cast<int>(y1 + (y2 - y1) * i / steps);
+            boxes.push_back({ax - half, ay - half, ax + half, ay + half});
+        }
+        return boxes;
+    };
     const std::vector<MarkerPlace> places = MarkerPlaces(k);
     MarkerPlace chosen = places.front();
     int px = 0, py = 0;
     if (places_) {
+        // The first place where box and arrow stand clear; else the first
+        // where the box does.
         bool found = false;
-        for (const MarkerPlace& m : places) {
-            if (places_->Clear(boxAt(m, px, py))) {
-                chosen = m;
-                found = true;
-                break;
+        for (bool withArrow : {true, false}) {
+            for (const MarkerPlace& m : places) {
+                if (places_->Clear(boxAt(m, px, py)) &&
+                    (!withArrow || places_->Clear(arrowAt(m)))) {
+                    chosen = m;
+                    found = true;
+                    break;
+                }
             }
+            if (found)
+                break;
         }
         if (!found)
             places_->NoteClash();
         places_->Keep(boxAt(chosen, px, py));
+        places_->Keep(arrowAt(chosen));
     }
     boxAt(chosen, px, py);
     FallingText(pmm(px + 2), pmm(py + 1), number);

@@ -169,8 +169,9 @@ void SheetPainter::DrawBendingBend(int code, const std::string& label) {
     } else {
         SketchText(TextTurn::kFalling, x + o.t + 1, y + o.r - 2, label);
     }
-    // The number above to the left, where neither the label nor the arcs are.
-    PositionMarkerAt(x, y, -4);
+    // The number below to the right, as a pipe's, clear of the total
+    // dimension line above the spool.
+    PositionMarkerAt(x, y, 2);
 
     if (code == 2 || code == 4)
         ThickStep();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/program.h"
@@ -170,6 +171,27 @@ class Planner {
         return u;
     }
 
+    // Measures the row the walk stands at with the painter, into m.
+    void MeasureRow(SheetPainter& painter, BoundsCanvas& bounds, TextPlaces& places,
+                    const SketchState& walk, RowMeasure& m) const {
+        m.cursorX = walk.CursorX;
+        m.cursorY = walk.CursorY;
+        m.runningLength = walk.RunningLength;
+        m.listed = !Option(kHideMaterials) && !painter.Cell(1).empty();
+        bounds.boxes.clear();
+        const int closed = painter.ClosedSpools();
+        painter.DrawSketchRow();
+        m.closesSpool = painter.ClosedSpools() != closed;
+        if (m.closesSpool)
+            places.Forget();
+        for (const PixelBox& b : bounds.boxes) m.box.Add(MmOf(b));
+    }
+
+    MmBox MmOf(const PixelBox& b) const {
+        return {double(b.x1) / px_, double(b.y1) / px_, double(b.x2) / px_, double(b.y2) / px_,
+                false};
+    }
+
     void MeasureRows() {
         SketchState walk;
         BoundsCanvas bounds(measure_);
@@ -181,22 +203,51 @@ class Planner {
         TextPlaces places(4 * px_);
         painter.SetTextPlaces(&places);
         rows_.assign(LastRow() + 1, RowMeasure{});
-        for (walk.Row = 1; walk.Row <= LastRow(); ++walk.Row) {
-            RowMeasure& m = rows_[walk.Row];
-            m.cursorX = walk.CursorX;
-            m.cursorY = walk.CursorY;
-            m.runningLength = walk.RunningLength;
-            m.listed = !Option(kHideMaterials) && !painter.Cell(1).empty();
-            bounds.boxes.clear();
-            const int closed = painter.ClosedSpools();
-            painter.DrawSketchRow();
-            m.closesSpool = painter.ClosedSpools() != closed;
-            if (m.closesSpool)
-                places.Forget();
-            for (const PixelBox& b : bounds.boxes)
-                m.box.Add({double(b.x1) / px_, double(b.y1) / px_, double(b.x2) / px_,
-                           double(b.y2) / px_, false});
+        for (walk.Row = 1; walk.Row <= LastRow(); ++walk.Row)
+            MeasureRow(painter, bounds, places, walk, rows_[walk.Row]);
+    }
+
+    // A spool that goes on from an earlier page is drawn from its break mark,
+    // without the texts of its rows on that page: its rows are measured again
+    // as the page draws them, from row `from`, as far as they are asked for.
+    struct Again {
+        int from = -1;
+        SketchState walk;
+        std::unique_ptr<BoundsCanvas> bounds;
+        std::unique_ptr<TextPlaces> places;
+        std::unique_ptr<SheetPainter> painter;
+        std::vector<RowMeasure> rows;  // row from + i
+        MmBox mark;
+    };
+
+    const RowMeasure& MeasuredFrom(int from, int row) const {
+        if (again_.from != from) {
+            again_.from = from;
+            again_.walk = SketchState{};
+            again_.walk.CursorX = again_.walk.SpoolStartX = rows_[from].cursorX;
+            again_.walk.CursorY = again_.walk.SpoolStartY = rows_[from].cursorY;
+            again_.walk.AtSpoolStart = false;
+            again_.walk.SpoolFromEarlierPage = true;
+            again_.walk.RunningLength = rows_[from].runningLength;
+            again_.bounds = std::make_unique<BoundsCanvas>(measure_);
+            again_.places = std::make_unique<TextPlaces>(4 * px_);
+            again_.painter =
+                std::make_unique<SheetPainter>(program_, sheet_, *again_.bounds, again_.walk);
+            again_.painter->SetPlacedSpools(true);
+            again_.painter->SetMeasuring(true);
+            again_.painter->SetTextPlaces(again_.places.get());
+            again_.rows.clear();
+            again_.painter->DrawBreakMark("FRA ARK 999", true);
+            again_.mark = MmBox{};
+            for (const PixelBox& b : again_.bounds->boxes) again_.mark.Add(MmOf(b));
         }
+        while (from + static_cast<int>(again_.rows.size()) <= row) {
+            again_.walk.Row = from + static_cast<int>(again_.rows.size());
+            again_.rows.emplace_back();
+            MeasureRow(*again_.painter, *again_.bounds, *again_.places, again_.walk,
+                       again_.rows.back());
+        }
+        return again_.rows[row - from];
     }
 
     // The shape of rows first..last drawn from a cursor at (0, 0).
@@ -210,10 +261,16 @@ class Planner {
             shape.parts.push_back(b);
         };
         for (int r = first; r <= last; ++r) {
-            MmBox b = rows_[r].box;
+            MmBox b = fromEarlier ? MeasuredFrom(first, r).box : rows_[r].box;
             if (b.empty)
                 continue;
             add({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy, false});
+        }
+        if (fromEarlier) {
+            MeasuredFrom(first, first);
+            const MmBox& b = again_.mark;
+            if (!b.empty)
+                add({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy, false});
         }
         if (shape.box.empty)
             add({0, 0, 0, 0, false});
@@ -459,6 +516,7 @@ class Planner {
     Canvas& measure_;
     int px_, wmm_, hmm_;
     std::vector<RowMeasure> rows_;
+    mutable Again again_;
 };
 
 }  // namespace

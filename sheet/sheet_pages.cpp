@@ -55,6 +55,9 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
     TextPlaces places(pmm(4));
     sketch.SetTextPlaces(&places);
     for (const SketchPiece& piece : page.pieces) {
+        // Each spool's texts are placed as the layout measured them: apart
+        // from the other spools, which the layout keeps clear of it.
+        places.Forget();
         walk.CursorX = walk.SpoolStartX = piece.x;
         walk.CursorY = walk.SpoolStartY = piece.y;
         walk.AtSpoolStart = !piece.fromEarlierPage;

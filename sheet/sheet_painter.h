@@ -139,6 +139,8 @@ class SheetPainter {
 
     // --- spool walk ---
     void IsoStep();
+    // Keeps the way of the total dimension line over this step free of texts.
+    void KeepTotalLineClear();
     void CloseSpool();  // wrap test and new spool start after an end flange
 
     // --- run symbols ---

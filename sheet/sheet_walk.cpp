@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "pcf/text_helpers.h"
@@ -93,8 +94,22 @@ void SheetPainter::DrawRowSymbol() {
 }
 
 void SheetPainter::IsoStep() {
+    KeepTotalLineClear();
     st.CursorX += 10;
     st.CursorY -= 5;
+}
+
+void SheetPainter::KeepTotalLineClear() {
+    // The bending view's total dimension line runs 25 mm above the spool,
+    // drawn when the spool ends: the texts placed before it keep off its way.
+    if (!places_ || !Boying() || Option(kHideBendTotalLine))
+        return;
+    const int half = std::max(1, pmm(1) / 4);
+    for (int i = 0; i <= 10; ++i) {
+        const int px = pmm(st.CursorX + i);
+        const int py = pmm(st.CursorY - 25) - pmm(i) / 2;
+        places_->Keep(PixelBox{px - half, py - half, px + half, py + half});
+    }
 }
 
 void SheetPainter::CloseSpool() {

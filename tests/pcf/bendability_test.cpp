@@ -183,8 +183,16 @@ TEST_F(BendabilityTest, APipeShorterThanTheGripFailsNamingItsPositionAndLength) 
     // Nothing is rewritten: no cut length is ever printed negative.
     EXPECT_EQ(Lengths(1, 6),
               (std::vector<std::string>{"1000.0", "76.0", "100.0", "76.0", "120.0", "76.0"}));
-    // A pipe as long as the grip is cut to nothing before its bend.
+    // A bend of half a turn after a pipe has no tangent length.
     tab().SetCell(2, 3, "150.0");
+    tab().SetCell(3, 4, "180.0");
+    const auto uturn = t.p().preview->TestBending();
+    EXPECT_EQ(uturn.error, TPreviewForm::kPipeTooShort);
+    EXPECT_EQ(uturn.reason,
+              "the bend at position 4 turns 180.0 degrees, which has no tangent length for bender "
+              "B1");
+    tab().SetCell(3, 4, "90.0");
+    // A pipe as long as the grip is cut to nothing before its bend.
     EXPECT_EQ(t.p().preview->TestBending().error, 0);
     EXPECT_EQ(Lengths(5, 5), (std::vector<std::string>{"0.0"}));
 }

@@ -395,7 +395,7 @@ TEST_F(SheetLoaderTest, APipeShorterThanTheGripIsAFailedLoadThatSaysWhich) {
     EXPECT_EQ(FeilNr(), TPreviewForm::kPipeTooShort);
     EXPECT_EQ(TPreviewForm::kPipeTooShort, 99004);
     const std::string line =
-        "FEIL: For kort rør for bøyemaskinen i bending.ppv (P-B): the pipe at position 1 is "
+        "FEIL: Umulig kappelengde for bøyemaskinen i bending.ppv (P-B): the pipe at position 1 is "
         "100 mm long, shorter than the grip of 120 mm of bender B1 for pipe size 60.3";
     EXPECT_EQ("FEIL: " + preview().LastLoadError, line);
     ASSERT_FALSE(t.p().textfil.LogList.empty());
