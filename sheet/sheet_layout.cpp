@@ -183,6 +183,10 @@ class Planner {
         m.runningLength = walk.RunningLength;
         m.listed = !Option(kHideMaterials) && !painter.Cell(1).empty();
         bounds.boxes.clear();
+        // A run starts a piece of its own, whose texts the page places apart
+        // from the others: measured the same way.
+        if (sheet_.StartsRun(walk.Row))
+            places.Forget();
         const int closed = painter.ClosedSpools();
         painter.DrawSketchRow();
         m.closesSpool = painter.ClosedSpools() != closed;

@@ -80,7 +80,8 @@ std::vector<std::string> Faults(const std::vector<Page>& pages) {
         for (std::size_t i = 0; i < page.words.size(); ++i) {
             const Word& a = page.words[i];
             if (a.x1 < 0 || a.y1 < 0 || a.x2 > page.width || a.y2 > page.height)
-                faults.push_back(where + "'" + a.text + "' off the page");
+                faults.push_back(where + "'" + a.text + "' off the page at " +
+                                 std::to_string(a.x1) + "," + std::to_string(a.y1));
             for (std::size_t j = i + 1; j < page.words.size(); ++j) {
                 const Word& b = page.words[j];
                 const double w = std::min(a.x2, b.x2) - std::max(a.x1, b.x1);
