@@ -126,7 +126,11 @@ bool CheckPdf(const QString& path, std::string& why) {
 }
 
 bool LoadPicture(const QString& path, QImage& picture, std::string& why) {
-    QImageReader reader(path);
+    // A picture job is a JPEG, as its name says, and nothing else: a guess
+    // from the content would hand it to every other decoder Qt has.
+    QImageReader reader(path, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     picture = reader.read();
     if (picture.isNull()) {

@@ -11,8 +11,8 @@
 // Opens the file as a PDF with at least one page; false with the reason.
 bool CheckPdf(const QString& path, std::string& why);
 
-// Decodes a picture with Qt's image reader, turned as its EXIF data says;
-// false with the reason.
+// Decodes a JPEG picture (never another format, whatever the content) with
+// Qt's image reader, turned as its EXIF data says; false with the reason.
 bool LoadPicture(const QString& path, QImage& picture, std::string& why);
 
 // Where a picture goes in the printable rect: centred, its aspect kept, as

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "env/cp1252.h"
 #include "gui/drawing_page.h"
 #include "platform/file_copy.h"
 
@@ -215,7 +216,7 @@ bool QtPrinter::BeginDoc(const std::string& title) {
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(setup.resolution);
     writer_->setPageLayout(setup.layout);
-    writer_->setTitle(ToQString(title));
+    writer_->setTitle(ToQString(Utf8OrCp1252(title)));
     writer_->setCreator(QStringLiteral("vimoprn"));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get()))
@@ -312,7 +313,10 @@ bool QtPrinter::SubmitToQueue(const std::string& pdf, bool fitToPage) {
             cupsAddOption("copies", std::to_string(Copies()).c_str(), optionCount, &options);
     if (fitToPage)
         optionCount = cupsAddOption("fit-to-page", "true", optionCount, &options);
-    jobId_ = cupsPrintFile(jobQueue_.c_str(), pdf.c_str(), title_.c_str(), optionCount, options);
+    // The print system takes a job's name as UTF-8 only; a name from a
+    // Windows share may be Windows-1252.
+    const std::string jobName = Utf8OrCp1252(title_);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), pdf.c_str(), jobName.c_str(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     output_.Discard();
     if (jobId_ == 0) {
@@ -378,14 +382,6 @@ bool QtPrinter::PrintImagePage(const std::string& title, Orientation orientation
 
 bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     StartJob(drawing.title);
-    // A file the spooler may not read is said to be so, not taken for a bad
-    // drawing; a link (swapped in for a job file) is not read at all.
-    const int fd = ::open(drawing.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(errno == ELOOP
-                        ? std::string("the drawing is a link; not printed")
-                        : "cannot read the drawing: " + std::string(std::strerror(errno)));
-    ::close(fd);
     const QString path = ToQString(drawing.path);
     std::string why;
     if (drawing.kind == "pdf") {

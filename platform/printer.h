@@ -18,8 +18,10 @@ enum class PrintJobStatus {
     Failed,      // refused, aborted, or taken back by the spooler itself
 };
 
-// A drawing file of the spool folder to print.
+// A drawing of the spool folder to print.
 struct DrawingJob {
+    // The copy the spooler made of the drawing, in a folder only it can
+    // write: read by name as often as needed, it is still what was taken.
     std::string path;
     // "pdf", "jpg", "dxf" or "dwg".
     std::string kind;

@@ -183,9 +183,10 @@ void TForm2::CreateDefaultSpoolFolder() {
         LogLine("CREATED SPOOL FOLDER: " + folder);
 }
 
-// The heartbeat goes up before this spooler claims anything. A claim that
-// bears this spooler's name now is from an earlier process that had the same
-// id: nobody works on it.
+// The heartbeat goes up before this spooler claims anything. Only a claim
+// that carries this spooler's own id is given back here: one of another
+// spooler with the same host name and process id (another container) carries
+// another random part and is that spooler's business.
 void TForm2::StartClaims() {
     started_ = true;
     const std::string folder = FolderOnDisk(SpoolFolder);

@@ -159,6 +159,9 @@ class TForm2 {
     // Called with each job found, just before it is claimed (another spooler
     // may claim it first).
     std::function<void(const FoundJob&)> BeforeClaim;
+    // Called with a job's own folder once the job file's copy is in it, before
+    // anything is made of it.
+    std::function<void(const std::string&)> JobFolderReady;
     // Whether the program was asked to stop (a signal): a print job still in
     // progress is then left to the print system instead of being waited for.
     std::function<bool()> StopRequested;
@@ -176,8 +179,14 @@ class TForm2 {
                          std::string& work, bool& claimed);
     void RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
     void Unexpected(const std::string& what);
-    Job MakeJob(const FoundJob& found, const std::string& work, bool claimed);
+    void MakeJob(Job& job, const FoundJob& found, const std::string& work, bool claimed);
     bool RunJob(Job& job);
+    enum class Opened { Yes, No, Gone };
+    Opened OpenJobFile(Job& job);
+    void RefuseLink(Job& job);
+    void RefuseAsItIs(Job& job, SpoolLamp lamp, const std::string& text);
+    SpoolLamp ReadingLamp(const Job& job) const;
+    std::string CannotRead(const Job& job, const std::string& why) const;
     bool ConvertPcfJob(Job& job);
     bool PrintOtherDrawing(Job& job);
     std::string PrintError(const Job& job);

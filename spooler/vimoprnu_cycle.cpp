@@ -16,6 +16,7 @@
 #include "pcf/pcfdebug.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/job_file.h"
 #include "platform/printer.h"
 #include "platform/shown_text.h"
 #include "preview/preview.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr int kPrinterPollMs = 200;
 constexpr long long kPrinterWaitLimitMs = 10LL * 60 * 1000;
 constexpr int kNoPrefix = 10;  // a message line that carries its own severity word
+// A job file larger than this is not taken: what is read of a job is read
+// from a copy of it.
+constexpr long long kMostJobBytes = 512LL * 1024 * 1024;
 
 // A free name beside the wanted one: "a.pcf", then "a.1.pcf", "a.2.pcf", ...
 std::string FreeName(const std::string& wanted) {
@@ -69,9 +73,16 @@ class LogWatch {
 }  // namespace
 
 struct TForm2::Job {
-    FoundJob found;            // the job under its own name, as the search found it
-    std::string work;          // the job file while it is worked on: its claim, or its own path
-    bool claimed = false;      // `work` is a claim of this spooler
+    FoundJob found;        // the job under its own name, as the search found it
+    std::string work;      // the job file while it is worked on: its claim, or its own path
+    bool claimed = false;  // `work` is a claim of this spooler
+    // The job file, opened once when it was taken; held open until the job
+    // is done, so that its identity stays its own.
+    JobFile file;
+    // The job's own folder for what is read and made of it: the copy of the
+    // job file, the converted sheet. Only the spooler can write there.
+    PrivateFolder folder;
+    std::string copy;          // the copy of the job file in `folder`
     std::string sheet;         // the sheet loaded: the converted sheet of a PCF, else `work`
     std::string sheetShown;    // the sheet as lines name it
     std::string sheetArchive;  // where a PCF's converted sheet is archived; empty = nowhere
@@ -219,7 +230,8 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
 }
 
 void TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
-    Job job = MakeJob(found, work, claimed);
+    Job job;
+    MakeJob(job, found, work, claimed);
     SetLamp(kChkLamp, kLampIdle);
     SetLamp(kReadyLamp, kLampIdle);
     if (found.kind == JobKind::None || RunJob(job))
@@ -245,13 +257,12 @@ void TForm2::Unexpected(const std::string& what) {
     }
 }
 
-TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool claimed) {
-    Job job;
+void TForm2::MakeJob(Job& job, const FoundJob& found, const std::string& work, bool claimed) {
     job.found = found;
     job.work = work;
     job.claimed = claimed;
     if (found.kind == JobKind::None)
-        return job;
+        return;
     LogStatusLines = true;
     const std::string folder = FolderOnDisk(SpoolFolder);
     const std::string archive = FolderOnDisk(ArcFolder);
@@ -259,19 +270,17 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool
         case JobKind::Pcf:
             job.pcf = true;
             status("Found " + found.path);
-            job.sheet = ConvertedSheetPath(folder, work, claims_.Owner());
             // Lines name the converted sheet as the job's sheet, never by its
             // hidden name of the moment.
             job.sheetShown = folder + WithExtension(found.name, ".ppv");
             // The converted sheet is archived beside its PCF under the PCF's name.
             if (SaveArc)
                 job.sheetArchive = archive + WithExtension(found.name, ".ppv");
-            return job;
+            return;
         case JobKind::Ppv:
-            job.sheet = work;
             job.sheetShown = found.path;
             status("- NEW FILE FOUND: " + found.path);
-            return job;
+            return;
         case JobKind::Dwg:
         case JobKind::Dxf:
         case JobKind::Pdf:
@@ -288,7 +297,6 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool
     status(kFoundTexts.at(found.kind) + found.path);
     job.kind = KindWord(found.kind);
     job.other = true;
-    return job;
 }
 
 // Carries the found job through its stages; false when the job failed.
@@ -296,14 +304,8 @@ bool TForm2::RunJob(Job& job) {
     // Taken: what the memory held of the file no longer counts; the outcome
     // of this try is remembered anew.
     memory_.Forget(job.found.path);
-    // A link is nobody's job: it may point anywhere, and a link swapped in
-    // after the search is found here, under the claim.
-    if (job.found.seen.link || IsLink(job.work)) {
-        // Remembered as the link it is, not as the file the search saw, so
-        // that it is not taken for a changed file and reported again.
-        StatSpoolEntry(job.work, job.found.seen);
-        job.found.seen.name = job.found.name;
-        FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken", false);
+    if (job.found.seen.link) {
+        RefuseLink(job);
         return false;
     }
     // What is printed must be able to leave the folder afterwards, or it
@@ -315,6 +317,14 @@ bool TForm2::RunJob(Job& job) {
                 false);
         return false;
     }
+    switch (OpenJobFile(job)) {
+        case Opened::Yes:
+            break;
+        case Opened::Gone:
+            return true;  // taken away meanwhile: nothing is left to do
+        case Opened::No:
+            return false;
+    }
     bool handedOver = false;
     {
         // A job's warnings (an angle that disagrees with its points, a sketch
@@ -323,9 +333,6 @@ bool TForm2::RunJob(Job& job) {
         LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
         if (job.pcf && !ConvertPcfJob(job))
             return false;
-        const std::string& printed = job.other ? job.work : job.sheet;
-        if (printed.empty() || !FileExists(printed))
-            return true;
         handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
     }
     if (!handedOver)
@@ -341,18 +348,96 @@ bool TForm2::RunJob(Job& job) {
     if (outcome == PrintJobStatus::Cancelled)
         Report("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) + " of " +
                job.found.path + " was cancelled in the print system");
+    // A job file that is no longer the one taken (someone replaced or
+    // removed it meanwhile) is not this spooler's to archive or delete.
+    if (!(IdentityOf(job.work) == job.file.Identity())) {
+        if (job.claimed)
+            heldClaim_.clear();
+        Report("WARNING: " + job.found.path + " was replaced or removed while it was printed (" +
+               BareFileName(job.work) + "); it is left as it is");
+        SetLamp(kCleanLamp, kLampIdle);
+        return true;
+    }
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
     return true;
 }
 
+// A job refused for what stands at its name is remembered as what stands
+// there now, not as the file the search saw (something may have been swapped
+// in since), so that it is not taken for a changed file and reported again.
+void TForm2::RefuseAsItIs(Job& job, SpoolLamp lamp, const std::string& text) {
+    StatSpoolEntry(job.work, job.found.seen);
+    job.found.seen.name = job.found.name;
+    FailJob(job, lamp, text, false);
+}
+
+// The stage that reads a job of this kind.
+SpoolLamp TForm2::ReadingLamp(const Job& job) const {
+    return job.pcf ? kConvLamp : job.other ? kPrintLamp : kLoadLamp;
+}
+
+// The line of a job file that could not be read, in the words its kind's
+// failures have always had: a PCF's system error by its number.
+std::string TForm2::CannotRead(const Job& job, const std::string& why) const {
+    const int error = job.file.Error();
+    const bool systemError = error != EINVAL && error != EMLINK && error != EFBIG;
+    if (job.pcf)
+        return "*** ERROR converting " + job.found.path +
+               (systemError ? " (" + std::to_string(error) + ")" : ": " + why);
+    if (job.other)
+        return "*** ERROR printing " + job.found.path + ": " +
+               (systemError ? "cannot read the drawing: " + std::string(std::strerror(error))
+                            : why);
+    return "*** ERROR loading " + job.found.path + ": " + why;
+}
+
+// A link is nobody's job: it may point anywhere, and a link swapped in after
+// the search is found under the claim.
+void TForm2::RefuseLink(Job& job) {
+    RefuseAsItIs(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken");
+}
+
+// The job file is opened once, now, and everything after reads the copy made
+// from what was opened, in the job's own folder: a name in the spool folder
+// may stand for another file a moment later. The copy's plain name also
+// serves a job whose own name is no UTF-8.
+TForm2::Opened TForm2::OpenJobFile(Job& job) {
+    std::string why;
+    if (!job.file.Open(job.work, why)) {
+        switch (job.file.Error()) {
+            case ENOENT:
+                return Opened::Gone;
+            case ELOOP:
+                RefuseLink(job);
+                return Opened::No;
+            default:
+                RefuseAsItIs(job, ReadingLamp(job), CannotRead(job, why));
+                return Opened::No;
+        }
+    }
+    if (!job.folder.Create(s_.reg.solvantapath("tmp"), why)) {
+        FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " not taken: " + why, true);
+        return Opened::No;
+    }
+    const std::string kind = job.pcf ? "pcf" : job.other ? job.kind : "ppv";
+    job.copy = job.folder.Path() + "job." + kind;
+    if (!job.file.CopyTo(job.copy, kMostJobBytes, why)) {
+        // Too large stays too large; a full disk is mended by freeing space.
+        FailJob(job, ReadingLamp(job), CannotRead(job, why), job.file.Error() != EFBIG);
+        return Opened::No;
+    }
+    job.sheet = job.pcf ? job.folder.Path() + WithExtension(job.found.name, ".ppv") : job.copy;
+    if (JobFolderReady)
+        JobFolderReady(job.folder.Path());
+    return Opened::Yes;
+}
+
 bool TForm2::ConvertPcfJob(Job& job) {
-    if (!FileExists(job.work))
-        return true;
     SetLamp(kConvLamp, kLampGreen);
     status("CONVERTING " + job.found.path + " TO " + job.sheetShown);
     s_.textfil.FeilNr = 0;
-    s_.pcf.ConvertPcf(job.found.path, job.sheet, job.work);
+    s_.pcf.ConvertPcf(job.found.path, job.sheet, job.copy);
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
         // A full disk is mended by freeing space, not by changing the PCF.
@@ -371,11 +456,11 @@ bool TForm2::ConvertPcfJob(Job& job) {
     return true;
 }
 
-// The drawing is printed from the spool folder on the selected printer, as a
-// sheet is, and goes to the archive only once it has printed (CleanUp).
+// The drawing is printed from its copy on the selected printer, as a sheet
+// is, and goes to the archive only once it has printed (CleanUp).
 bool TForm2::PrintOtherDrawing(Job& job) {
     DrawingJob drawing;
-    drawing.path = job.work;
+    drawing.path = job.copy;
     drawing.kind = job.kind;
     drawing.title = job.found.name;
     drawing.rendering.dwgConverter = DwgConverter;

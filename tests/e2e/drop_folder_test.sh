@@ -26,8 +26,9 @@ check "the spooler's heartbeat stands in the spool folder" wait_until 30 has_hea
 owner=$(heartbeat | sed -e 's/^\.vimoprn-//' -e 's/\.alive$//')
 
 # --- links planted where the spooler writes --------------------------------
-# The old converted sheet's name, and the hidden name this spooler gives the
-# converted sheet of a.pcf: whoever may write here can work it out.
+# The converted sheet's names of earlier versions: "temp.ppv", and a hidden
+# name beside the claim that whoever may write here can work out. Nothing is
+# written there any more; the links stay as planted.
 ln -s "$TARGET" "$SPOOL/temp.ppv"
 ln -s "$TARGET" "$SPOOL/.a.pcf.claim-$owner.ppv"
 echo "# planted $SPOOL/.a.pcf.claim-$owner.ppv"
@@ -70,5 +71,6 @@ done
 check "the name is shown with a ? for its line break" \
     file_contains "$SPOOL_LOG" "Found $SPOOL/b?FAKE: ALL JOBS DELETED.pcf"
 check "the spooler's heartbeat is gone after the stop" eval '[[ -z $(heartbeat) ]]'
-check "the spool folder holds only what others planted" spool_holds_only c.pcf temp.ppv
+check "the spool folder holds only what others planted" \
+    spool_holds_only c.pcf temp.ppv ".a.pcf.claim-$owner.ppv"
 e2e_finish

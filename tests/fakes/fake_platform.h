@@ -1,5 +1,7 @@
 #pragma once
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,7 +139,13 @@ class FakePrinter : public Printer {
     int PageHeight() override {
         return orientation == Orientation::Portrait ? portraitHeight : portraitWidth;
     }
+    // Called as each document begins and each drawing is handed over (a test
+    // acts there as someone else would while the spooler prints).
+    std::function<void(const std::string&)> onBeginDoc;
+    std::function<void(const DrawingJob&)> onDrawing;
     bool BeginDoc(const std::string& title) override {
+        if (onBeginDoc)
+            onBeginDoc(title);
         if (!canBegin)
             return false;
         titles.push_back(title);
@@ -175,8 +183,16 @@ class FakePrinter : public Printer {
     std::vector<DrawingJob> drawings;
     bool drawingOk = true;
     std::string drawingError = "refused";
+    // What each drawing's file held when it was handed over (the spooler's
+    // copy of it goes when the job is done).
+    std::vector<std::string> drawingContents;
     bool PrintDrawing(const DrawingJob& drawing) override {
         drawings.push_back(drawing);
+        std::ifstream in(drawing.path, std::ios::binary);
+        drawingContents.emplace_back(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
+        if (onDrawing)
+            onDrawing(drawing);
         copiesOfDrawings.push_back(Copies());
         return drawingOk;
     }

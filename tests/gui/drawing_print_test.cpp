@@ -126,6 +126,7 @@ class DrawingPrint : public ::testing::Test {
         job.kind = kind;
         job.title = file.filename().string();
         job.rendering.workFolder = (root / "tmp").string() + "/";
+        job.rendering.inputName = job.title;
         return job;
     }
     fs::path Spool(const std::string& name, const std::string& bytes) {
@@ -267,6 +268,10 @@ TEST_F(DrawingPrint, AFullExportFolderIsAFailedPrintThatLeavesNoPartOfAFile) {
 }
 
 TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
+    // A picture of another format under a JPG's name: never guessed from its content.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString((root / "spool" / "png.jpg").string()), "PNG"));
     const struct {
         fs::path file;
         const char* kind;
@@ -277,6 +282,7 @@ TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
          "not a PDF file that opens"},
         {Spool("text.jpg", "Not a picture\n"), "jpg", "the picture does not decode"},
         {Spool("cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF"), "jpg", "the picture does not decode"},
+        {root / "spool" / "png.jpg", "jpg", "the picture does not decode"},
         {root / "spool" / "gone.dxf", "dxf", "cannot read the drawing: No such file"},
     };
     for (const auto& c : cases) {

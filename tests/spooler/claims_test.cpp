@@ -2,6 +2,7 @@
 // before it is worked on, a failed job goes back under its own name, and the
 // claims of a spooler that stopped are given back by the others.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/spooler/spool_fixture.h"
 
@@ -44,8 +45,15 @@ TEST(ClaimNames, ClaimsAreToldFromConvertedSheetsHeartbeatsAndOtherHiddenFiles) 
     EXPECT_FALSE(ParseHeartbeatName(".vimoprn-h-1.ppv", owner));
     // A host name never brings a separator or a blank into a file name.
     const std::string own = ClaimOwnerOfThisProcess("work shop/1");
-    EXPECT_EQ(own.rfind("work_shop_1-", 0), 0u) << own;
+    EXPECT_EQ(own.rfind("work_shop_1-" + std::to_string(::getpid()) + "-", 0), 0u) << own;
     EXPECT_TRUE(ParseHeartbeatName(HeartbeatFileName(own), owner));
+    EXPECT_EQ(owner, own);
+    std::string name;
+    EXPECT_TRUE(ParseClaimName(ClaimFileName("a.pdf", own), name, owner));
+    EXPECT_EQ(owner, own);
+    // Two containers may share the host name and the process id; a random
+    // part made at each start keeps their claims apart.
+    EXPECT_NE(ClaimOwnerOfThisProcess("work shop/1"), own);
 }
 
 class ClaimsTest : public SpoolTest {

@@ -1,4 +1,6 @@
 // Spool cycles with drawings of other kinds and with an empty folder.
+#include "platform/job_file.h"
+#include "spooler/spool_files.h"
 #include "tests/spooler/spool_fixture.h"
 
 namespace {
@@ -75,12 +77,19 @@ TEST_F(DrawingCycleTest, DrawingIsPrintedThenArchivedUnderItsNameOrAsSpoolKind) 
     };
     for (const auto& c : cases) {
         t.printer.drawings.clear();
+        t.printer.drawingContents.clear();
         F().SaveArc = c.saveArc;
         Job(c.job, "drawing of " + c.job);
         F().TimerTimer();
         ASSERT_EQ(t.printer.drawings.size(), 1u) << c.job;
-        // Printed from the spool folder, under its own name.
-        EXPECT_EQ(t.printer.drawings[0].path, ClaimPath(c.job));
+        // Printed from the spooler's own copy of what it took, under the
+        // job's own name.
+        const std::string copy = t.printer.drawings[0].path;
+        EXPECT_EQ(copy.rfind(t.p().reg.solvantapath("tmp") + PrivateFolder::kPrefix, 0), 0u)
+            << copy;
+        EXPECT_EQ(BareFileName(copy), "job." + t.printer.drawings[0].kind);
+        EXPECT_EQ(t.printer.drawingContents[0], "drawing of " + c.job);
+        EXPECT_FALSE(fs::exists(copy)) << "the copy goes with its job";
         EXPECT_EQ(t.printer.drawings[0].title, c.job);
         EXPECT_EQ(t.printer.drawings[0].kind, c.archived.substr(c.archived.rfind('.') + 1));
         EXPECT_TRUE(Names(spool).empty()) << c.job;
@@ -163,7 +172,7 @@ TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceWithItsReasonAndHoldsB
     F().TimerTimer();
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 2u);
-    EXPECT_EQ(t.printer.drawings[1].path, ClaimPath("b.dxf"));
+    EXPECT_EQ(t.printer.drawings[1].title, "b.dxf");
     const auto texts = LogTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "- FOUND AUTOCAD FILE: " + SpoolPath("a.dwg")),

@@ -53,7 +53,7 @@ TEST_F(CycleFailureTest, SpoolFolderThatComesBackIsServedAgain) {
     Job("back.pdf");
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("back.pdf"));
+    EXPECT_EQ(t.printer.drawings[0].title, "back.pdf");
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
@@ -151,11 +151,14 @@ TEST_F(CycleFailureTest, AnUnattendedBoxStandsOnceInTheLogFileBothLogsShare) {
     log.Start(logs.string() + "/", "vimoprn");
     log.LogActive = true;
     Job("line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
-    fs::create_directories(ClaimPath("line.pcf") + ".ppv");  // the sheet cannot be written
+    std::string sheet;
+    F().JobFolderReady = [&](const std::string& folder) {
+        sheet = folder + "line.ppv";
+        fs::create_directories(sheet);  // the sheet cannot be written
+    };
     F().TimerTimer();
     log.WriteLogFile();
-    const std::string box =
-        "FEIL: Feil under oppretting av ny fil: " + ClaimPath("line.pcf") + ".ppv  (21)";
+    const std::string box = "FEIL: Feil under oppretting av ny fil: " + sheet + "  (21)";
     const std::string file = TestProgram::ReadFile(logs / "vimoprn.log");
     std::size_t lines = 0;
     for (auto at = file.find(box); at != std::string::npos; at = file.find(box, at + 1)) ++lines;
@@ -169,8 +172,12 @@ TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
     F().view = &view;
     TestProgram::WriteFile(spool / "line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
     // A folder in the converted sheet's place: the converter cannot write it.
-    fs::create_directories(ClaimPath("line.pcf") + ".ppv");
-    fs::create_directories(ClaimPath("z.ppv.pcf") + ".ppv");
+    std::vector<std::string> sheets;
+    F().JobFolderReady = [&](const std::string& folder) {
+        for (const std::string name : {"line.ppv", "z.ppv.ppv"})
+            fs::create_directories(folder + name);
+        sheets.push_back(folder + "line.ppv");
+    };
     fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "fuel-fo314-sp02.pcf",
                   spool / "z.ppv.pcf");
     TestProgram::WriteFile(spool / "next.pdf", "%PDF");
@@ -183,10 +190,9 @@ TEST_F(CycleFailureTest, FailedConversionIsAFailedJobAndTheNextJobPrints) {
     // The box of the failed opening was no box: it is a line of the cycle.
     EXPECT_TRUE(t.dialogs.boxes.empty());
     const auto texts = LogTexts();
-    EXPECT_NE(
-        std::find(texts.begin(), texts.end(),
-                  "FEIL: Feil under oppretting av ny fil: " + ClaimPath("line.pcf") + ".ppv  (21)"),
-        texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "FEIL: Feil under oppretting av ny fil: " + sheets.at(0) + "  (21)"),
+              texts.end());
     EXPECT_EQ(texts.back(), failure);
     EXPECT_EQ(t.p().melding.MeldingListe.back(), failure);
 

@@ -93,7 +93,7 @@ TEST_F(HotFolderTest, SettledJobOfALaterKindRunsWhileAnEarlierOneIsWritten) {
     JobWrittenAgo("b.pdf", "%PDF", 60);
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("b.pdf"));
+    EXPECT_EQ(t.printer.drawings[0].title, "b.pdf");
     EXPECT_TRUE(fs::exists(spool / "a.pcf"));
 }
 
