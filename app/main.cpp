@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/program_command_line.h"
 #include "gui/melding_view.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_printer.h"
@@ -22,28 +23,6 @@
 #include "preview/preview.h"
 
 namespace {
-
-const char* const kUsage =
-    "Usage: vimoprn [--headless] [options]\n"
-    "       vimoprn [--headless] FILE [-print]\n"
-    "       vimoprn FILE -export OUT.pdf|OUT.png\n"
-    "\n"
-    "Without FILE the program runs as the print spooler: every few seconds it takes one\n"
-    "job from its spool folder (PCF, PPV, dwg, dxf, pdf, jpg), prints it and archives it.\n"
-    "\n"
-    "  FILE            a PCF or PPV sheet file; a PCF is converted to a PPV beside it\n"
-    "  -print          (second argument) print FILE on the current printer and end\n"
-    "  -export OUT     (second argument) draw FILE into OUT (.pdf or .png) and end\n"
-    "  --headless      run without a display; boxes become log lines (also chosen\n"
-    "                  when no display is available)\n"
-    "  --debug         log everything at start\n"
-    "  -install        create the folder tree anew\n"
-    "  -ip ADDRESS     the address shown in the login line of the log\n"
-    "  --user NAME     the user name for the configuration and placement files\n"
-    "  --help, --version\n"
-    "\n"
-    "Configuration: $APPDATA/Solvanta/etc/solvanta.ini (APPDATA defaults to\n"
-    "$XDG_DATA_HOME, then ~/.local/share), or solvanta.ini in the working folder.\n";
 
 // The exit status of a "-print" run whose sheet was not printed.
 constexpr int kExitNotPrinted = 1;
@@ -82,25 +61,24 @@ class QuitOnClose : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args;
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help") {
-            std::cout << kUsage;
+    const CommandLine line =
+        ReadProgramCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::cout << ProgramUsage();
             return 0;
-        }
-        if (a == "--version") {
+        case CommandLine::Action::Version:
             std::cout << "vimoprn " VIMO_VERSION "\n";
             return 0;
-        }
-        if (a == "--headless") {
-            headless = true;
-            continue;
-        }
-        args.push_back(a);
+        case CommandLine::Action::UsageError:
+            std::cerr << "vimoprn: " << line.error << "\n\n" << ProgramUsage();
+            return kExitUsage;
+        case CommandLine::Action::Run:
+            break;
     }
-    bool exportMode = args.size() >= 3 && args[1] == "-export";
+    const std::vector<std::string>& args = line.programArgs;
+    bool headless = line.headless;
+    const bool exportMode = !line.exportTo.empty();
     if (exportMode || NoDisplay())
         headless = true;
     if (headless)
@@ -116,14 +94,19 @@ int main(int argc, char** argv) {
     Dialogs& dialogs = headless ? static_cast<Dialogs&>(unattendedDialogs) : desktopDialogs;
 
     Program program(PlatformServices{clock, dialogs, host, shell, printer});
+    // Job outcomes on standard error, with their priorities when that is the
+    // journal; the service's state through the notify socket.
+    program.service.journal = StandardErrorIsJournal();
+    program.service.write = [](const std::string& text) { std::cerr << text << std::flush; };
+    program.service.notify = NotifySocketSender();
     // Nobody sees an unattended box: it is one line of the log, and of standard error.
     unattendedDialogs.report = [&program](const std::string& line) {
         program.textfil.LogBox(line);
-        std::cerr << line << std::endl;
+        program.service.Line(ServiceLog::PriorityOf(line), line);
     };
     printer.SetPdfFolderProvider([&program] { return program.reg.solvantapath("export\\pdf"); });
 
-    MeldingWindow messages;
+    MeldingWindow messages(program.melding);
     program.melding.view = &messages;
 
     // A stop request (service manager, Ctrl+C) is taken from the start on, so
@@ -153,6 +136,8 @@ int main(int argc, char** argv) {
     });
 
     int code = program.Start(args);
+    if (code != 0 && !program.StartFailure.empty())
+        program.service.Error(program.StartFailure);
     if (code == 0 && stopRequested) {
         program.End();
         return 0;
@@ -169,7 +154,7 @@ int main(int argc, char** argv) {
 
     if (exportMode) {
         std::string error;
-        code = ExportSheet(program, args[0], args[2], error);
+        code = ExportSheet(program, line.file, line.exportTo, error);
         if (!program.preview->CommandLineWarning.empty())
             std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
         if (code != 0 && !error.empty())
@@ -181,11 +166,28 @@ int main(int argc, char** argv) {
         std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
     if (program.preview->CommandLinePrint) {
         std::string why;
+        if (!program.SelectCommandLinePrinter(why)) {
+            std::cerr << "vimoprn: not printed: " << why << std::endl;
+            program.End();
+            return kExitNotPrinted;
+        }
+        if (!why.empty())
+            std::cerr << "vimoprn: " << why << std::endl;
         const bool printed = program.preview->RunCommandLinePrint(why);
         if (!printed)
             std::cerr << "vimoprn: not printed: " << why << std::endl;
+        else
+            std::cerr << "vimoprn: " << program.CommandLinePrintedLine() << std::endl;
         program.End();
         return printed ? 0 : kExitNotPrinted;
+    }
+
+    // A spooler whose own log cannot be written cannot work unattended.
+    code = program.CheckSpoolerLogFolder();
+    if (code != 0) {
+        program.service.Error(program.StartFailure);
+        program.End();
+        return code;
     }
 
     SpoolerWindow window(program);

@@ -1,14 +1,22 @@
 #include "app/program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
 #include "platform/hostinfo.h"
+#include "platform/printer.h"
 #include "preview/bender.h"
 #include "preview/oppsett.h"
 #include "preview/preview.h"
+#include "spooler/printer_choice.h"
 #include "spooler/vimoprnu.h"
 
 Program::Program(PlatformServices services)
@@ -33,9 +41,12 @@ const char* const kIniVersion = "5.35";
 
 int Program::Start(const std::vector<std::string>& commandLine) {
     args = commandLine;
+    StartFailure.clear();
     StartLog();
     ReadCommandLine();
     FindIniFile();
+    if (!IniFileUsable())
+        return kExitCannotWork;
     StampIniFile();
     RegisterIniFolder();
     CreateFolderTreeOnFirstRun();
@@ -43,9 +54,75 @@ int Program::Start(const std::vector<std::string>& commandLine) {
     LoadLog();
     CleanTemporaryFiles();
     LookUpLogFolder();
+    if (!LogFolderUsable())
+        return kExitCannotWork;
     SetVerboseFromSettings();
     LogStartLines();
     return 0;
+}
+
+namespace {
+
+// Why a folder cannot take new files, in plain words; empty when it can.
+std::string FolderProblem(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return "it is not a folder";
+    if (!HasWriteBit(folder) || ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "no permission to write in it";
+    return {};
+}
+
+}  // namespace
+
+bool Program::IniFileUsable() {
+    const std::string folder = reg.IniFolder;
+    const std::string why = FolderProblem(folder);
+    if (KindOfPath(reg.IniPath) == PathKind::Missing) {
+        if (why.empty())
+            return true;
+        StartFailure = "cannot create the settings file " + reg.IniPath + ": " + why;
+        return false;
+    }
+    // A file that is there must be readable; a read-only one is used as it is.
+    const int fd = ::open(reg.IniPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string problem = fd < 0 ? std::strerror(errno) : std::string();
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        problem = S_ISDIR(st.st_mode) ? "it is a folder" : "it is no plain file";
+    if (fd >= 0)
+        ::close(fd);
+    if (problem.empty())
+        return true;
+    StartFailure = "cannot read the settings file " + reg.IniPath + ": " + problem;
+    return false;
+}
+
+bool Program::LogFolderUsable() {
+    if (!textfil.LogActive)
+        return true;
+    const std::string why = FolderProblem(textfil.LogFolder());
+    if (why.empty())
+        return true;
+    StartFailure = "cannot write the log folder " + textfil.LogFolder() + ": " + why;
+    return false;
+}
+
+int Program::CheckSpoolerLogFolder() {
+    StartFailure.clear();
+    if (!form2)
+        return 0;
+    const std::string folder = form2->FolderOnDisk(
+        reg.Ini().ReadString("PRINTSERVER", "LogFiles", TForm2::kDefaultLogFolder));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string why = FolderProblem(folder);
+    if (why.empty())
+        return 0;
+    StartFailure = "cannot write the spooler's log folder " + folder + ": " + why;
+    return kExitCannotWork;
 }
 
 // The log list starts empty and the log file is fixed before anything is logged.
@@ -70,6 +147,10 @@ void Program::ReadCommandLine() {
             reg.IpOverride = value;
         } else if (args[i] == "--user") {
             reg.UserOverride = value;
+        } else if (args[i] == "--config") {
+            ConfigOverride = value;
+        } else if (args[i] == "--printer") {
+            PrinterOverride = value;
         }
     }
 }
@@ -77,7 +158,19 @@ void Program::ReadCommandLine() {
 // The configuration file of the working folder, else the one of the tree. The
 // path is kept as found: a link stays the name the program knows the file by,
 // and its folder is the one that relative folder texts are read from.
+// "--config FILE" names it; its folder is created when missing.
 void Program::FindIniFile() {
+    std::error_code ec;
+    if (!ConfigOverride.empty()) {
+        std::filesystem::path file(ConfigOverride);
+        if (!file.is_absolute())
+            file = std::filesystem::path(host.WorkingFolder()) / file;
+        reg.IniPath = file.lexically_normal().string();
+        reg.IniFolder = ParentFolder(reg.IniPath) + "/";
+        std::filesystem::create_directories(reg.IniFolder, ec);
+        iniExisted_ = KindOfPath(reg.IniPath) != PathKind::Missing;
+        return;
+    }
     const std::string etc = reg.AppData() + "/Solvanta/etc/";
     std::string folder = host.WorkingFolder();
     if (!folder.empty() && folder.back() != '/')
@@ -86,10 +179,8 @@ void Program::FindIniFile() {
         folder = etc;
     if (!IsFolder(folder)) {
         folder = etc;
-        std::error_code ec;
         std::filesystem::create_directories(folder, ec);
     }
-    std::error_code ec;
     reg.IniPath =
         std::filesystem::absolute(folder + "solvanta.ini", ec).lexically_normal().string();
     reg.IniFolder = ParentFolder(reg.IniPath) + "/";
@@ -133,11 +224,10 @@ void Program::SetLogFromSettings() {
     textfil.LogActive = reg.IniReadBool("LogToFile");
 }
 
-// The log file's lines, emptied first when the settings ask for it.
+// The log file is emptied when the settings ask for it; it is never read.
 void Program::LoadLog() {
     if (reg.IniReadBool("ClearLogFileOnStartup"))
         textfil.ClearLog();
-    textfil.LoadLogFile();
 }
 
 void Program::CleanTemporaryFiles() {
@@ -145,9 +235,11 @@ void Program::CleanTemporaryFiles() {
         reg.DeleteTemporaryFiles(reg.IniReadBool("DeleteSystemTemporaryFiles"));
 }
 
-// Makes sure the log folder exists; writes the configuration file.
+// Makes sure the log folder exists; writes the configuration file. From here
+// on every log line is appended to the log file as it comes.
 void Program::LookUpLogFolder() {
     reg.LogFolderPath();
+    textfil.OpenLogFile();
 }
 
 void Program::SetVerboseFromSettings() {
@@ -185,12 +277,36 @@ void Program::End() {
             textfil.WriteLog("Det ble gitt " + std::to_string(textfil.HintCount) +
                              " hint i programmet");
     }
-    textfil.WriteLogFile();
+    textfil.CloseLogFile();
+}
+
+bool Program::SelectCommandLinePrinter(std::string& message) {
+    message.clear();
+    if (!PrinterOverride.empty()) {
+        if (SelectPrinterByName(printer, PrinterOverride))
+            return true;
+        message = "printer \"" + PrinterOverride + "\" is not installed";
+        return false;
+    }
+    const std::string setting = reg.Ini().ReadString("PRINTSERVER", "Spool_Printer", "");
+    if (!SelectPrinterByName(printer, setting))
+        message = PrinterNotInstalledWarning(setting, printer.CurrentPrinterName());
+    return true;
+}
+
+std::string Program::CommandLinePrintedLine() {
+    std::string line =
+        "printed " + preview->JobTitle() + " on \"" + printer.CurrentPrinterName() + "\"";
+    if (printer.LastJobNumber() > 0)
+        line += ", CUPS job " + std::to_string(printer.LastJobNumber());
+    else if (!printer.LastFileWritten().empty())
+        line += ": " + printer.LastFileWritten();
+    return line;
 }
 
 SpoolerServices Program::ServicesForSpooler() {
-    return SpoolerServices{clock, dialogs, shell, printer, textfil,
-                           reg,   melding, pcf,   preview, oppsett};
+    return SpoolerServices{clock,   dialogs, shell, printer, textfil, reg,
+                           melding, service, pcf,   preview, oppsett};
 }
 
 int Program::CreateWindows() {

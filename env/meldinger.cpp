@@ -26,19 +26,49 @@ std::string TMeldingForm::Prefix(int kind) {
     }
 }
 
-void TMeldingForm::Melding(int kind, const std::string& text) {
+void TMeldingForm::Show() {
+    if (view)
+        view->ShowLines(MeldingListe, Details);
+}
+
+void TMeldingForm::Melding(int kind, const std::string& text, const std::string& job) {
     Visible = true;
     std::string line = Prefix(kind) + ShownText(text);
+    const std::string now = program_.clock.DateTimeText();
     MeldingListe.push_back(line);
-    if (view)
-        view->ShowLines(MeldingListe);
+    Details.push_back({now, job});
+    Show();
     if (program_.LogMessages) {
-        std::string logLine = program_.clock.DateTimeText() + "  " + program_.reg.ComputerName() +
-                              "(" + std::to_string(ApplicationHandle) + ") " + line;
+        std::string logLine = now + "  " + program_.reg.ComputerName() + "(" +
+                              std::to_string(ApplicationHandle) + ") " + line;
         program_.textfil.AppendLineToFile(program_.textfil.LogFile(), logLine);
-        // The log list is written back over the log file at the end of the run;
-        // keeping the line there too means it survives that write-back.
-        program_.textfil.KeepWrittenLogLine(logLine);
     }
     program_.dialogs.Beep();
+}
+
+void TMeldingForm::JobDone(const std::string& job) {
+    if (job.empty())
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < MeldingListe.size(); ++i) {
+        if (Details[i].job == job)
+            continue;
+        if (kept != i) {
+            MeldingListe[kept] = std::move(MeldingListe[i]);
+            Details[kept] = std::move(Details[i]);
+        }
+        ++kept;
+    }
+    if (kept == MeldingListe.size())
+        return;
+    MeldingListe.resize(kept);
+    Details.resize(kept);
+    Show();
+}
+
+bool TMeldingForm::Retry(std::size_t index) {
+    if (index >= Details.size() || Details[index].job.empty() || !OnRetry)
+        return false;
+    OnRetry(Details[index].job);
+    return true;
 }

@@ -26,6 +26,7 @@ std::string FolderWithSlash(const std::string& folder) {
 
 void QvReg::OpenIni(const std::string& path) {
     ini_ = std::make_unique<IniFile>(path);
+    parkedMain_.reset();
 }
 
 void QvReg::SetIniSection(const std::string& section) {
@@ -54,14 +55,24 @@ void QvReg::IniWriteBool(const std::string& key, bool value) {
     ini_->WriteBool(CurrentSection, key, value);
 }
 
+// The main file's object is set aside while the user's file is open, not
+// read again afterwards: what the program read at start stays what it
+// compares its writes with, so a key that someone edited on disk meanwhile is
+// not taken for a change of the program's and written over.
 void QvReg::OpenUserIni() {
     UpdateIniFile();
+    if (!parkedMain_ && ini_->FileName() == IniPath)
+        parkedMain_ = std::move(ini_);
     ini_ = std::make_unique<IniFile>(IniFolder + UserName() + ".INI");
 }
 
 void QvReg::OpenMainIni() {
     UpdateIniFile();
-    ini_ = std::make_unique<IniFile>(IniPath);
+    if (parkedMain_ && parkedMain_->FileName() == IniPath)
+        ini_ = std::move(parkedMain_);
+    else
+        ini_ = std::make_unique<IniFile>(IniPath);
+    parkedMain_.reset();
 }
 
 bool QvReg::UpdateIniFile() {

@@ -72,6 +72,7 @@ class QvReg {
 
     Program& program_;
     std::unique_ptr<IniFile> ini_;
+    std::unique_ptr<IniFile> parkedMain_;  // the main file while the user's is open
     std::string userNameCache_;
     bool userNameAsked_ = false;
     std::set<std::string> rewrittenInPlace_;

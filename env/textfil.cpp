@@ -40,6 +40,9 @@ TextFileLayer::TextFileLayer(Clock& clock, Dialogs& dialogs) : clock_(clock), di
 
 void TextFileLayer::Start(const std::string& logFolder, const std::string& programName) {
     LogList.clear();
+    pending_.clear();
+    logFileOpen_ = false;
+    appendFailing_ = false;
     logFolder_ = logFolder;
     if (!logFolder_.empty() && logFolder_.back() != '/')
         logFolder_ += '/';
@@ -73,7 +76,7 @@ void TextFileLayer::LogBox(const std::string& line) {
         return;
     }
     if (LogActive)
-        LogList.push_back(clock_.DateTimeText() + " " + ShownText(line));
+        Remember(clock_.DateTimeText() + " " + ShownText(line));
 }
 
 // The text file takes over the open descriptor; the errno value of a failure.
@@ -323,25 +326,86 @@ int TextFileLayer::AppendLineToFile(const std::string& path, const std::string& 
     return CloseTextFile(file);
 }
 
-int TextFileLayer::WriteLog(const std::string& text) {
-    if (LogWatcher)
-        LogWatcher(text);
-    if (!LogActive)
-        return -1;
-    LogList.push_back(clock_.DateTimeText() + " " + ShownText(text));
+void TextFileLayer::CountBySeverity(const std::string& text) {
     if (StartsWith(text, "ERROR:") || StartsWith(text, "FEIL:"))
         ++ErrorCount;
     else if (StartsWith(text, "WARNING:") || StartsWith(text, "ADVARSEL:"))
         ++WarningCount;
     else if (StartsWith(text, "HINT:"))
         ++HintCount;
+}
+
+void TextFileLayer::CountReportedLine(const std::string& text) {
+    if (StartsWith(text, "*** ERROR") || StartsWith(text, "*** WRONG VERSION") ||
+        StartsWith(text, "ERROR:"))
+        ++ErrorCount;
+    else if (StartsWith(text, "WARNING:"))
+        ++WarningCount;
+}
+
+int TextFileLayer::WriteLog(const std::string& text) {
+    if (LogWatcher)
+        LogWatcher(text);
+    if (!LogActive)
+        return -1;
+    Remember(clock_.DateTimeText() + " " + ShownText(text));
+    CountBySeverity(text);
     return 0;
+}
+
+// The line goes to the log file now, and to the short list of recent lines.
+void TextFileLayer::Remember(const std::string& line) {
+    LogList.push_back(line);
+    while (LogList.size() > kRecentLogLines) LogList.pop_front();
+    AppendToLogFile(line);
+}
+
+void TextFileLayer::AppendToLogFile(const std::string& line) {
+    if (!logFileOpen_ || logFile_.empty()) {
+        // Before the log file is opened the lines wait; a start that logs
+        // without end (a loop) is cut off rather than kept whole.
+        if (pending_.size() < kRecentLogLines)
+            pending_.push_back(line);
+        return;
+    }
+    const std::string bytes = Utf8ToCp1252(line) + "\r\n";
+    int error = 0;
+    // Opened by name for every line: a file that a log rotator renamed is
+    // not written to again.
+    const int fd = ::open(logFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno ? errno : EIO;
+    } else {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+    }
+    if (error == 0) {
+        appendFailing_ = false;
+        return;
+    }
+    // Reported once a spell; the box's own log line cannot be written either.
+    if (appendFailing_)
+        return;
+    appendFailing_ = true;
+    FailWithBox(error, "Feil under åpning av " + logFile_ + "  (" + std::to_string(error) + ")");
 }
 
 void TextFileLayer::ClearLog() {
     std::string line = clock_.DateTimeText() + " LOGGFIL TØMT (TextFile.ClearLog).";
     LogList.clear();
     LogList.push_back(line);
+    pending_.clear();
     TextFile file;
     if (OpenForRewrite(file, logFile_) == 0)
         WriteTextLine(file, line);
@@ -349,52 +413,19 @@ void TextFileLayer::ClearLog() {
     ErrorCount = 0;
 }
 
-void TextFileLayer::KeepWrittenLogLine(const std::string& line) {
-    LogList.push_back(line);
+void TextFileLayer::OpenLogFile() {
+    logFileOpen_ = true;
+    std::vector<std::string> lines;
+    lines.swap(pending_);
+    for (const auto& line : lines) AppendToLogFile(line);
 }
 
-void TextFileLayer::LoadLogFile() {
-    logFileUnread_ = false;
-    if (logFile_.empty() || KindOfPath(logFile_) == PathKind::Missing)
+void TextFileLayer::CloseLogFile() {
+    if (logFileOpen_)
         return;
-    // A log file that is there but cannot be read is reported now, at start.
-    TextFile file;
-    if (OpenForReading(file, logFile_) != 0) {
-        logFileUnread_ = true;
-        return;
-    }
-    LogList.clear();
-    std::string line;
-    while (ReadRawLine(file, line)) LogList.push_back(line);
-    CloseQuietly(file);
-}
-
-void TextFileLayer::WriteLogFile() {
-    if (logFile_.empty())
-        return;
-    const PathKind kind = KindOfPath(logFile_);
-    // A run that never logged leaves no empty log file behind.
-    if (LogList.empty() && kind != PathKind::File)
-        return;
-    std::error_code ec;
-    std::filesystem::create_directories(logFolder_, ec);
-    if (logFileUnread_ && kind == PathKind::File) {
-        TextFile file;
-        if (OpenForAppend(file, logFile_) != 0)
-            return;
-        for (const auto& line : LogList) WriteTextLine(file, line);
-        CloseTextFile(file);
-        return;
-    }
-    // The whole log replaces the old one at once: a full disk leaves the old
-    // log whole instead of an emptied file.
-    std::string bytes;
-    for (const auto& line : LogList) bytes += Utf8ToCp1252(line) + "\r\n";
-    const FileReplacement written = ReplaceFileContent(logFile_, bytes);
-    FeilNr = written.error;
-    if (written.error != 0) {
-        Fail(written.error);
-        ErrorBox("Feil under oppretting av ny fil: " + logFile_ + "  (" +
-                 std::to_string(written.error) + ")");
-    }
+    // The start ended before the log file was opened: its lines are kept if
+    // they can be, in a folder that is there.
+    if (!pending_.empty() && IsFolder(logFolder_))
+        OpenLogFile();
+    pending_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +38,10 @@ class TextFileLayer {
     int ErrorCount = 0;
     int WarningCount = 0;
     int HintCount = 0;
-    std::vector<std::string> LogList;
+    // The run's latest log lines, at most kRecentLogLines of them; the log
+    // file has them all. Nothing else of the log is kept in memory.
+    static constexpr std::size_t kRecentLogLines = 500;
+    std::deque<std::string> LogList;
     bool LogActive = false;
     bool LogVerbose = false;
     // Sees every text given to WriteLog, also with the log off (the spool
@@ -88,16 +92,19 @@ class TextFileLayer {
     void LogBox(const std::string& line);
     // A failure with its error box, counted once: a read error found late.
     void FailWithBox(int error, const std::string& text);
-    // Adds a line that other code wrote to the log file, so that the write-back
-    // at the end keeps it; it is not counted.
-    void KeepWrittenLogLine(const std::string& line);
-    // Start: replace LogList by the log file's lines when the file exists.
-    void LoadLogFile();
-    // End: write LogList to the log file, replacing it whole (a failure shows
-    // the box of a failed rewrite and leaves the old file). A log file that
-    // was there but could not be loaded keeps its lines: the run's lines are
-    // added at its end.
-    void WriteLogFile();
+    // From here on each line of the log is appended to the log file as it is
+    // logged (the folder exists now); the lines logged before are appended
+    // first. The log file is never read, and never rewritten but by ClearLog,
+    // so a log file renamed by a log rotator is left alone and the next line
+    // starts a new one.
+    void OpenLogFile();
+    // End: the lines that could not be appended yet are tried once more.
+    void CloseLogFile();
+    // Counts a line that was reported elsewhere (the spooler's status lines)
+    // for the closing summary: "ERROR:", "*** ERROR" and "*** WRONG VERSION"
+    // as errors, "WARNING:" as warnings. The Norwegian words are those of
+    // boxes, which this layer counted when it failed.
+    void CountReportedLine(const std::string& text);
 
   private:
     int Fail(int error);
@@ -106,9 +113,16 @@ class TextFileLayer {
     Clock& clock_;
     Dialogs& dialogs_;
     bool boxCounted_ = false;  // the box being shown is of a counted failure
+    void Remember(const std::string& line);
+    void AppendToLogFile(const std::string& line);
+    void CountBySeverity(const std::string& text);
+
     std::string logFolder_;
     std::string logFile_;
-    bool logFileUnread_ = false;
+    bool logFileOpen_ = false;
+    // Lines logged before the log file was opened, or that it refused.
+    std::vector<std::string> pending_;
+    bool appendFailing_ = false;  // the failure of this spell was reported
 };
 
 // "Start" of the severity words that count in the closing summary.

@@ -18,6 +18,11 @@ namespace {
 constexpr double kDashInch = 18.0 / 600;
 constexpr double kGapInch = 6.0 / 600;
 
+// Texts are set and measured at this resolution and scaled to the device's:
+// a text is then as long in millimetres on every device, and a page laid out
+// at one resolution breaks where it does at any other.
+constexpr double kTextDpi = 1200;
+
 QColor ToQColor(Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
@@ -70,8 +75,10 @@ const QFont& QtCanvas::CurrentFont() {
     if (fontKey_ && *fontKey_ == font)
         return qfont_;
     QFont f(FamilyFor(font.name));
-    // Points on the printed page whatever the device's resolution.
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * dpi_ / 72.0))));
+    // Points on the printed page whatever the device's resolution: the font
+    // is made at the text resolution and scaled to the device's.
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * kTextDpi / 72.0))));
+    f.setHintingPreference(QFont::PreferNoHinting);
     f.setWeight(font.name == "Arial Black" ? QFont::Black
                                            : (font.bold ? QFont::Bold : QFont::Normal));
     f.setItalic(font.italic);
@@ -144,12 +151,16 @@ void QtCanvas::Polyline(const std::vector<CanvasPoint>& points) {
         painter_.drawPolyline(polygon);
 }
 
+double QtCanvas::TextScale() const {
+    return dpi_ / kTextDpi;
+}
+
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
     if (text.empty())
         return;
     const QFont& f = CurrentFont();
     const QString s = ToQString(text);
-    QFontMetricsF metrics(f, painter_.device());
+    QFontMetricsF metrics(f);
     const QRectF box(0, 0, metrics.horizontalAdvance(s), metrics.height());
 
     painter_.save();
@@ -158,6 +169,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     // Qt's rotation turns clockwise on a y-down device.
     if (font.escapement % 3600 != 0)
         painter_.rotate(-font.escapement / 10.0);
+    painter_.scale(TextScale(), TextScale());
     painter_.setPen(Qt::NoPen);
     painter_.fillRect(box, ToQColor(brush));
     painter_.setFont(f);
@@ -167,16 +179,16 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
 }
 
 int QtCanvas::TextWidth(const std::string& text) {
-    QFontMetricsF metrics(CurrentFont(), painter_.device());
-    return static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(text))));
+    QFontMetricsF metrics(CurrentFont());
+    return static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(text)) * TextScale()));
 }
 
 int QtCanvas::TextHeight(const std::string& text) {
     // An empty text has no box: a position marker without a number has width 0.
     if (text.empty())
         return 0;
-    QFontMetricsF metrics(CurrentFont(), painter_.device());
-    return static_cast<int>(std::lround(metrics.height()));
+    QFontMetricsF metrics(CurrentFont());
+    return static_cast<int>(std::lround(metrics.height() * TextScale()));
 }
 
 void QtCanvas::CopyBitmap(int dx1, int dy1, int dx2, int dy2, const Bitmap& bitmap, int sx1,

@@ -7,7 +7,8 @@
 
 // The page canvas on a QPainter (a PDF page, a printer page or an image).
 // Co-ordinates are device pixels of the painter's device; font sizes are
-// points, turned into pixels at the device's resolution.
+// points, turned into pixels at the device's resolution. A text measures the
+// same in millimetres at every resolution.
 class QtCanvas : public Canvas {
   public:
     explicit QtCanvas(QPainter& painter);
@@ -28,6 +29,8 @@ class QtCanvas : public Canvas {
 
   private:
     void ApplyPenAndBrush(bool fill);
+    // Device pixels per pixel of the text resolution.
+    double TextScale() const;
     const QFont& CurrentFont();
 
     QPainter& painter_;

@@ -43,6 +43,7 @@ class QtPrinter : public Printer {
     PrintJobStatus FollowLastJob() override;
     int LastJobNumber() const override { return jobId_; }
     std::string LastError() const override;
+    std::string LastFileWritten() const override { return lastPdfFile_; }
 
     // The CUPS job of the last document handed over; 0 when none.
     int LastJobId() const { return jobId_; }

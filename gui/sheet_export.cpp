@@ -85,12 +85,18 @@ std::string PagePath(const std::string& out, int n, int m) {
         .string();
 }
 
-bool DrawPng(TPreviewForm& form, QSaveFile& file, int page) {
-    QImage image(form.PageWidth, form.PageHeight, QImage::Format_RGB32);
+// An image at the PNG's resolution, white.
+QImage PngImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(kPngResolution / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
+    return image;
+}
+
+bool DrawPng(TPreviewForm& form, QSaveFile& file, int page) {
+    QImage image = PngImage(form.PageWidth, form.PageHeight);
     {
         QPainter painter(&image);
         QtCanvas canvas(painter);
@@ -140,7 +146,7 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
     form.HentVisning();
     if (program.textfil.FeilNr != 0) {
         const int code = program.textfil.FeilNr;
-        if (code == TPreviewForm::kTooManyRows)
+        if (code == TPreviewForm::kTooManyRows || code == TPreviewForm::kPipeTooShort)
             error = form.LastLoadError + " (feil " + std::to_string(code) + ")";
         else if (code == TPreviewForm::kNoBender)
             error = "arket " + form.SheetFileName + " tegnes ikke uten bøyemaskin (feil " +
@@ -156,7 +162,8 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
 
     if (format == ExportFormat::Png) {
         SetDrawingContext(form, kPngResolution);
-        QImage probe(16, 16, QImage::Format_RGB32);
+        // Texts are measured at the PNG's own resolution, as they are drawn.
+        QImage probe = PngImage(16, 16);
         int pages = 1;
         {
             QPainter painter(&probe);

@@ -111,7 +111,7 @@ void SpoolerWindow::BuildControls() {
     spoolFolder_ = new QLineEdit(settingsPanel_);
     spoolFolder_->setGeometry(8, 24, 310, 22);
     auto* button1 = DotsButton(settingsPanel_, 324, 24);
-    BoldLabel("Default printer:", settingsPanel_, 8, 52, 310);
+    printerLabel_ = BoldLabel("Default printer:", settingsPanel_, 8, 52, 348);
     spoolPrinter_ = new QComboBox(settingsPanel_);
     spoolPrinter_->setGeometry(8, 70, 310, 22);
     auto* bitBtn1 = DotsButton(settingsPanel_, 324, 70);
@@ -159,12 +159,15 @@ void SpoolerWindow::ConnectControls() {
         form_.Tid = value;
         form_.TidChange();
     });
-    connect(spoolFolder_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.SpoolFolder = text.toStdString(); });
-    connect(arcFolder_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.ArcFolder = text.toStdString(); });
-    connect(logFolder_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.LogFolder = text.toStdString(); });
+    // A folder field takes effect when the operator is done with it (Enter,
+    // or leaving the field), never at each keystroke: a half-typed path is
+    // no folder to inspect.
+    connect(spoolFolder_, &QLineEdit::editingFinished, this,
+            [this] { form_.SpoolFolder = spoolFolder_->text().toStdString(); });
+    connect(arcFolder_, &QLineEdit::editingFinished, this,
+            [this] { form_.ArcFolder = arcFolder_->text().toStdString(); });
+    connect(logFolder_, &QLineEdit::editingFinished, this,
+            [this] { form_.LogFolder = logFolder_->text().toStdString(); });
     connect(spoolPrinter_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (refreshing_)
             return;
@@ -215,8 +218,15 @@ void SpoolerWindow::Refresh() {
         spoolPrinter_->clear();
         spoolPrinter_->addItems(items);
     }
-    const int index = spoolPrinter_->findText(Q(form_.SpoolPrinter));
-    spoolPrinter_->setCurrentIndex(index);
+    // The printer in force, whichever control chose it; the label says when
+    // the setting names one that is not installed.
+    spoolPrinter_->setCurrentIndex(spoolPrinter_->findText(Q(form_.PrinterInForce)));
+    printerLabel_->setText(form_.PrinterWarning.empty()
+                               ? QStringLiteral("Default printer:")
+                               : QStringLiteral("Default printer: \"%1\" not installed, using")
+                                     .arg(Q(form_.SpoolPrinter)));
+    printerLabel_->setStyleSheet(form_.PrinterWarning.empty() ? QString()
+                                                              : QStringLiteral("color: #b00000;"));
     saveArc_->setChecked(form_.SaveArc);
     arcFolder_->setEnabled(form_.ArcFolderEnabled);
     errStop_->setChecked(form_.ErrStop);

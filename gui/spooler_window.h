@@ -95,6 +95,7 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     QLabel* tidTekst_ = nullptr;
     QLineEdit* spoolFolder_ = nullptr;
     QComboBox* spoolPrinter_ = nullptr;
+    QLabel* printerLabel_ = nullptr;
     QCheckBox* saveArc_ = nullptr;
     QLineEdit* arcFolder_ = nullptr;
     QLineEdit* logFolder_ = nullptr;

@@ -65,6 +65,15 @@ bool GeometryBendAngle(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& c
     return true;
 }
 
+bool CentreBetweenEnds(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre) {
+    Vector3 u = Between(centre, p1);
+    Vector3 v = Between(centre, p2);
+    if (!Normalise(u) || !Normalise(v))
+        return false;
+    double atCentre = std::atan2(Length(Cross(u, v)), Dot(u, v)) * DegPerRad;
+    return atCentre > 180.0 - kInLineDegrees;
+}
+
 double BendAngle(double value, bool hasGeometry, double geometry, BendAngleSource& source) {
     if (!hasGeometry) {
         // No elbow bends less than 3.6 degrees, so a value up to 360 is degrees.
@@ -94,45 +103,81 @@ std::array<std::string, 8> OpenEndCells(const PcfPoint& point) {
             ""};
 }
 
-double ConversionMemory::RotationAngle(TMeldingForm& melding, const PcfPoint& p1,
-                                       const PcfPoint& p2, const PcfPoint& centre) {
-    double a = centre.x - p2.x;
-    double b = centre.y - p2.y;
-    double c = centre.z - p2.z;
-    double s = a + b + c;
-    // The centre on an axis line through P2 says nothing of the turn; P1 does.
-    if (s == a || s == b || s == c) {
-        a = centre.x - p1.x;
-        b = centre.y - p1.y;
-        c = centre.z - p1.z;
-    }
-    double angle = 0;
-    if (c < 0) {
-        rotationWord = "IN";
-        if (b < 0) {
-            rotationWord = "IN-V";
-            angle = Vinkel(melding, Hypotenuse(std::fabs(b), std::fabs(c)), std::fabs(b));
-        } else if (b > 0) {
-            rotationWord = "IN-H";
-            angle = Vinkel(melding, std::fabs(p2.x), std::fabs(centre.z));
-        }
-    } else if (c > 0) {
-        rotationWord = "OUT";
-        if (b > 0) {
-            rotationWord = "OUT-V";
-            angle = Vinkel(melding, Hypotenuse(std::fabs(b), std::fabs(c)), std::fabs(c));
-        } else if (b < 0) {
-            angle = Vinkel(melding, std::fabs(p2.x), std::fabs(centre.z));
-        }
-    }
-    return angle;
+Vector3 Between(const PcfPoint& from, const PcfPoint& to) {
+    return {to.x - from.x, to.y - from.y, to.z - from.z};
 }
 
-std::string ConversionMemory::ReducerDirection(int size1, int size2) const {
-    return (lastWeldSize < size1 || lastWeldSize < size2) ? "INC" : "DEC";
+double Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-void ConversionMemory::RememberWeld(bool found, const PcfPoint& p1, const PcfPoint& p2) {
-    weldGap = SegmentLength(found, p1, p2);
-    lastWeldSize = p1.size;
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double Length(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+Vector3 Scaled(const Vector3& v, double factor) {
+    return {v.x * factor, v.y * factor, v.z * factor};
+}
+
+Vector3 Sum(const Vector3& a, const Vector3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+Vector3 Across(const Vector3& v, const Vector3& axis) {
+    return Sum(v, Scaled(axis, -Dot(v, axis)));
+}
+
+namespace {
+
+// Shorter than this (in millimetres, or as a share of a unit vector) has no direction.
+constexpr double kNoDirection = 1e-9;
+// A rotation this close to a quarter turn is that quarter turn: its one
+// decimal reads the same.
+constexpr double kQuarterTurnTolerance = 0.05;
+
+}  // namespace
+
+bool Normalise(Vector3& v) {
+    double length = Length(v);
+    if (!(length > kNoDirection) || !std::isfinite(length))
+        return false;
+    v = Scaled(v, 1 / length);
+    return true;
+}
+
+double TurnRotation(const Vector3& axis, const Vector3& reference, const Vector3& turn) {
+    // Looking along the axis with the reference up, the right hand points
+    // along axis x reference.
+    Vector3 right = Cross(axis, reference);
+    double degrees = std::atan2(Dot(turn, right), Dot(turn, reference)) * DegPerRad;
+    if (!std::isfinite(degrees))
+        return 0;
+    if (degrees < 0)
+        degrees += 360;
+    double quarter = std::round(degrees / 90) * 90;
+    if (std::fabs(degrees - quarter) <= kQuarterTurnTolerance)
+        degrees = quarter;
+    return degrees >= 360 ? 0 : degrees;
+}
+
+std::string RotationWord(double degrees) {
+    if (degrees == 0)
+        return "IN";
+    if (degrees < 90)
+        return "IN-H";
+    if (degrees == 90)
+        return "H";
+    if (degrees < 180)
+        return "OUT-H";
+    if (degrees == 180)
+        return "OUT";
+    if (degrees < 270)
+        return "OUT-V";
+    if (degrees == 270)
+        return "V";
+    return "IN-V";
 }

@@ -4,16 +4,22 @@
 
 class TMeldingForm;
 
-// A point of a PCF component: co-ordinates in millimetres and the nominal bore
-// that keys the pipe size tables.
+// A point of a PCF component: co-ordinates in millimetres, the bore written
+// on its line (in the file's bore unit; 0 when it names none) and, for an
+// END-POINT, the end type (BW, FL, SW, PL, SC; empty when not given).
 struct PcfPoint {
     double x = 0;
     double y = 0;
     double z = 0;
-    int size = 0;
-    // The table entry of a bore written as its outside diameter (57.0 is the
-    // entry of 57.0 mm, not the last entry of its nominal bore); -1 otherwise.
-    int tableEntry = -1;
+    double bore = 0;
+    std::array<char, 3> endType{};
+};
+
+// A direction or a difference of two points.
+struct Vector3 {
+    double x = 0;
+    double y = 0;
+    double z = 0;
 };
 
 constexpr double DegPerRad = 57.29577951308232;
@@ -38,6 +44,10 @@ double SegmentLength(bool found, const PcfPoint& p1, const PcfPoint& p2);
 bool GeometryBendAngle(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre,
                        double& degrees);
 
+// True when the centre point lies between the end points on the line through
+// them: the "bend" does not turn.
+bool CentreBetweenEnds(const PcfPoint& p1, const PcfPoint& p2, const PcfPoint& centre);
+
 // How a bend's angle was read.
 enum class BendAngleSource { kHundredths, kDegrees, kGeometry, kValueAlone };
 
@@ -50,20 +60,23 @@ double BendAngle(double value, bool hasGeometry, double geometry, BendAngleSourc
 // The eight direction and co-ordinate cells of an open pipeline end.
 std::array<std::string, 8> OpenEndCells(const PcfPoint& point);
 
-// What one bend or weld leaves for the next: it lives for the whole run, so
-// the first bend or reducer of a conversion may depend on the one before.
-class ConversionMemory {
-  public:
-    std::string rotationWord = "IN";
-    double weldGap = 0;
-    int lastWeldSize = 0;
+Vector3 Between(const PcfPoint& from, const PcfPoint& to);
+double Dot(const Vector3& a, const Vector3& b);
+Vector3 Cross(const Vector3& a, const Vector3& b);
+double Length(const Vector3& v);
+Vector3 Scaled(const Vector3& v, double factor);
+Vector3 Sum(const Vector3& a, const Vector3& b);
+// The part of v square to the unit vector `axis`.
+Vector3 Across(const Vector3& v, const Vector3& axis);
+// The vector scaled to length 1; false (and v unchanged) when it is too short
+// to have a direction.
+bool Normalise(Vector3& v);
 
-    // The rotation angle of a bend; sets the rotation word ("IN", "IN-V",
-    // "IN-H", "OUT", "OUT-V"), or leaves it when the bend turns in no z plane.
-    double RotationAngle(TMeldingForm& melding, const PcfPoint& p1, const PcfPoint& p2,
-                         const PcfPoint& centre);
-    // "INC" when the last weld is smaller than either end of the reducer, else "DEC".
-    std::string ReducerDirection(int size1, int size2) const;
-    // Keeps the gap and the bore of a weld just read.
-    void RememberWeld(bool found, const PcfPoint& p1, const PcfPoint& p2);
-};
+// How a pipe turns about its own axis at a bend or a branch: the angle from
+// `reference` to `turn`, both square to the unit vector `axis` along which
+// the pipe runs, clockwise as seen looking along the axis; 0 to below 360
+// degrees. Angles within 0.05 degrees of a quarter turn are that quarter turn.
+double TurnRotation(const Vector3& axis, const Vector3& reference, const Vector3& turn);
+// The rotation word of a rotation angle: "IN" 0, "IN-H" below 90, "H" 90,
+// "OUT-H" below 180, "OUT" 180, "OUT-V" below 270, "V" 270, "IN-V" above.
+std::string RotationWord(double degrees);

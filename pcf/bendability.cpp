@@ -1,3 +1,5 @@
+#include <set>
+
 #include "app/program.h"
 #include "pcf/Matte.h"
 #include "pcf/text_helpers.h"
@@ -8,13 +10,13 @@
 namespace {
 
 // A length as sheet text: the chosen decimals, unpadded; with no rounding
-// chosen (-1) the general form.
+// chosen (-1) the decimals it has, up to three.
 std::string LengthText(int decimals, double value) {
-    return decimals < 0 ? NumToText(0, 0, value) : NumToText(100, decimals, value);
+    return decimals < 0 ? LengthWithItsDecimals(value) : NumToText(100, decimals, value);
 }
 
-std::string DiameterText(int sizeIndex) {
-    return NumToText(0, 1, PipeSizeTables::Diameter()[sizeIndex]);
+bool BentByTheBender(const std::string& kind) {
+    return kind == "rør" || kind == "bend";
 }
 
 }  // namespace
@@ -22,6 +24,34 @@ std::string DiameterText(int sizeIndex) {
 int TPreviewForm::BendingSizeIndex() const {
     const int i = program_.sizes.PipeSizeIndex;
     return i >= 0 && i < PipeSizeTables::kSizes ? i : 0;
+}
+
+int TPreviewForm::RowSizeIndex(int row) const {
+    const std::string& diameter = bTabell.Cell(19, row);
+    if (diameter.empty())
+        return BendingSizeIndex();
+    return PipeSizeTables::SizeIndex(TextToNum(diameter));
+}
+
+std::string TPreviewForm::MissingSizes() const {
+    // Each size once, in the order the rows first show it.
+    std::set<std::string> named;
+    std::vector<std::string> missing;
+    const int lastRow = bTabell.LastRow();
+    for (int r = 1; r <= lastRow; ++r) {
+        if (!BentByTheBender(bTabell.Cell(1, r)))
+            continue;
+        const int i = RowSizeIndex(r);
+        if (i >= 0 && program_.sizes.BenderRadius[i] != 0)
+            continue;
+        const std::string size = NumToText(
+            0, 1, i >= 0 ? PipeSizeTables::Diameter()[i] : TextToNum(bTabell.Cell(19, r)));
+        if (named.insert(size).second)
+            missing.push_back(size);
+    }
+    std::string text;
+    for (const auto& size : missing) text += (text.empty() ? "" : ", ") + size;
+    return text;
 }
 
 std::string TPreviewForm::MissingBender(bool chosenByOperator) const {
@@ -38,47 +68,59 @@ std::string TPreviewForm::MissingBender(bool chosenByOperator) const {
         return "bender " + form.BenderName + " is not in the bender catalogue";
     if (inForce.empty())
         return "no bender named and none in force";
-    const int i = BendingSizeIndex();
-    if (program_.sizes.BenderRadius[i] == 0)
-        return "bender " + inForce + " has no row for pipe size " + DiameterText(i);
+    const std::string sizes = MissingSizes();
+    if (!sizes.empty())
+        return "bender " + inForce + " has no row for pipe size" +
+               (sizes.find(',') == std::string::npos ? " " : "s ") + sizes;
     return {};
 }
 
-std::string TPreviewForm::TestBending() {
+TPreviewForm::BendingOutcome TPreviewForm::TestBending() {
     TBendForm* bendForm = program_.bendForm.get();
     if (!bendForm)
-        return "no bender named and none in force";
+        return {kNoBender, "no bender named and none in force"};
     auto& sizes = program_.sizes;
-    const int i = BendingSizeIndex();
 
     std::string missing = MissingBender(false);
     // A person at the desktop is asked; nobody else can answer. An unreadable
     // catalogue leaves nothing to choose from.
     if (!missing.empty() && !program_.dialogs.Unattended() && bendForm->CatalogueError() == 0) {
-        if (sizes.BenderRadius[i] == 0)
-            program_.melding.Melding(1, "VELG EN BØYE FOR " + DiameterText(i));
+        const std::string size = MissingSizes();
+        if (!size.empty())
+            program_.melding.Melding(1, "VELG EN BØYE FOR " + size.substr(0, size.find(',')));
         missing = bendForm->ShowModal() ? MissingBender(true) : "no bender chosen";
     }
     if (!missing.empty())
-        return missing;
+        return {kNoBender, missing};
 
-    const int decimals = program_.LengthDecimals;
     // Every row is printed, so every row gets the bender's lengths, not only
-    // those the window's grid shows.
+    // those the window's grid shows. Each pipe is shortened by the grip and
+    // each bend gets the radius of the bender's row for its own size.
+    struct NewLength {
+        int row;
+        double length;
+    };
+    std::vector<NewLength> lengths;
     const int lastRow = bTabell.LastRow();
     for (int r = 1; r <= lastRow; ++r) {
-        if (bTabell.Cell(1, r) != "rør")
-            continue;
         // Only a pipe that runs into a bend is shortened; any other pipe keeps
         // its length.
-        if (bTabell.Cell(1, r + 1) != "bend")
+        if (bTabell.Cell(1, r) != "rør" || bTabell.Cell(1, r + 1) != "bend")
             continue;
-        double length = TextToNum(bTabell.Cell(2, r));
-        double angle = TextToNum(bTabell.Cell(3, r + 1));
-        double newLength = length - sizes.BenderGrip[i];
-        bTabell.SetCell(2, r + 1,
-                        LengthText(decimals, TangentLength(sizes.BenderRadius[i], angle)));
-        bTabell.SetCell(2, r, LengthText(decimals, newLength));
+        const double length = TextToNum(bTabell.Cell(2, r));
+        const double grip = sizes.BenderGrip[RowSizeIndex(r)];
+        if (length < grip)
+            return {kPipeTooShort,
+                    "the pipe at position " + bTabell.Cell(0, r) + " is " +
+                        LengthWithItsDecimals(length) + " mm long, shorter than the grip of " +
+                        LengthWithItsDecimals(grip) + " mm of bender " + bendForm->BenderInForce() +
+                        " for pipe size " +
+                        NumToText(0, 1, PipeSizeTables::Diameter()[RowSizeIndex(r)])};
+        const double angle = TextToNum(bTabell.Cell(3, r + 1));
+        lengths.push_back({r, length - grip});
+        lengths.push_back({r + 1, TangentLength(sizes.BenderRadius[RowSizeIndex(r + 1)], angle)});
     }
+    const int decimals = program_.LengthDecimals;
+    for (const auto& [row, length] : lengths) bTabell.SetCell(2, row, LengthText(decimals, length));
     return {};
 }

@@ -1,21 +1,23 @@
 #pragma once
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "pcf/Matte.h"
-#include "pcf/pcfdebug_reader.h"
-#include "pcf/ppv_writer.h"
 
 class Program;
 
-// The PCF converter: reader state, conversion memory and PPV writer state live
-// here for the whole run, since some of them carry over from one conversion
-// to the next.
+// The PCF converter. Each conversion stands alone: it reads the whole PCF into
+// a model, orders the parts along the pipe and writes the sheet file from
+// that order. Nothing of one conversion is kept for the next but what its
+// callers read afterwards: how many rows it wrote and what it warned of.
 class PcfConverter {
   public:
     explicit PcfConverter(Program& program);
+
+    // A PCF of more part rows than a sheet may hold; it is refused as soon as
+    // it is read past that number.
+    static constexpr int kTooManyParts = 99003;
+    // A PCF whose UNITS-BORE or UNITS-CO-ORDS names a unit the program does
+    // not know.
+    static constexpr int kUnknownUnit = 99004;
 
     // Converts one PCF into one PPV file; the outcome is left in FeilNr.
     void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath);
@@ -24,48 +26,31 @@ class PcfConverter {
     // without following a link.
     void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath,
                     const std::string& jobFile);
-    // The part rows that the last conversion wrote (read after one that succeeded).
-    int PartRowsWritten() const { return partNumber_ - 1; }
 
-    PcfReader reader;
-    ConversionMemory memory;
-    PpvWriter writer;
+    // The part rows that the last conversion wrote (read after one that succeeded).
+    int PartRowsWritten() const { return rowsWritten_; }
+    // Why the sheet of the last conversion shows nothing to make: "no parts",
+    // or "no part has a length" when every part of it is a point; empty when
+    // it shows something.
+    std::string NothingToShow() const;
+    // The warnings of the last conversion, each a line beginning with its
+    // severity word ("ADVARSEL: ...").
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    // Why the last conversion was refused for what its PCF holds (an unknown
+    // unit, too many parts); empty otherwise.
+    const std::string& Refusal() const { return refusal_; }
 
     // The decimals of lengths that a value of "Avrunding_Lengde" gives; false
     // in isInteger when the value is no whole number (it then gives 0).
     static int LengthDecimalsFromSetting(const std::string& value, bool& isInteger);
 
   private:
+    friend class PcfConversion;
     void SetLengthDecimals();
-    void WriteHeadingRow();
-    void Dispatch();
-    void ReadWeld();
-    void StraightRow(const std::string& kind);
-    void ReducerRow();
-    void BendRow();
-    double ReadBendAngle(bool endPointsFound);
-    void SaddleRow();
-    void PassOver();
-    void BeginPartRow(const std::string& kind);
-    // Cells 7 to 19; the diameter is that of `diameterOf`, or of the first end
-    // point read last when it is null.
-    void FinishRow(const PcfPoint* diameterOf = nullptr);
-    void WriteTagCell();
-    void WriteNextComponentCells();
-    double OutsideDiameterOf(const PcfPoint& point);
-    double BendRadiusOf(const PcfPoint& point);
-    void WarnUnknownBore(int bore);
-    void LogPassedOver();
 
     Program& program_;
-    std::string pcfPath_;
-    std::string ppvPath_;
-    int partNumber_ = 1;
-    // The first WELD with end points has been read; its gap, as a positive
-    // length, is the weld gap of the sheet's header (0 when there is none).
-    bool firstWeldRead_ = false;
-    std::set<int> unknownBores_;
-    // Components passed over that the sheet has no symbol for, by keyword in
-    // the order met, with their number.
-    std::vector<std::pair<std::string, int>> passedOver_;
+    int rowsWritten_ = 0;
+    bool anyLength_ = false;
+    std::vector<std::string> warnings_;
+    std::string refusal_;
 };

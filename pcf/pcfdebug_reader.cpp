@@ -2,72 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "env/cp1252.h"
-#include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
 
 namespace {
-
-bool Contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The whole number formed by the digits at the start of a word (after an
-// optional sign); a fraction or anything after the digits is ignored.
-int LeadingInteger(std::string_view word) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
-        negative = word[i++] == '-';
-    long long value = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        value = value * 10 + (word[i] - '0');
-        if (value > INT_MAX)
-            value = INT_MAX;  // a bore this large matches nothing anyway
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
-// The nominal bore in millimetres of a bore given in inches (a file whose
-// header says "UNITS-BORE INCH"): the usual pipe sizes by their name, any
-// other size converted.
-int InchBoreToNominal(double inches) {
-    int nominal = PipeSizeTables::NominalOfInches(inches);
-    if (nominal >= 0)
-        return nominal;
-    double mm = inches * 25.4;
-    if (!(mm > -1e6 && mm < 1e6))
-        return 0;
-    return static_cast<int>(std::lround(mm));
-}
-
-// The size of a bore written in millimetres. Some design systems write the
-// inch size times 25.4 (152.4 for 6"), others the outside diameter (168.3);
-// such a bore stands for the nominal size it names. A bore that names none
-// keeps its whole millimetres.
-template <typename ValueOf>
-void ReadMillimetreBore(std::string_view word, PcfPoint& point, ValueOf valueOf) {
-    point.size = LeadingInteger(word);
-    if (PipeSizeTables::IsNominalBore(point.size))
-        return;
-    double value = valueOf();
-    // 88.9 is 3.5" times 25.4, a size that the tables lack, but also the
-    // outside diameter of 3": only a size of the tables counts.
-    int nominal = PipeSizeTables::NominalOfInchMillimetres(value);
-    if (nominal >= 0 && PipeSizeTables::IsNominalBore(nominal)) {
-        point.size = nominal;
-        return;
-    }
-    int entry = PipeSizeTables::EntryOfOutsideDiameter(value);
-    if (entry >= 0) {
-        point.size = PipeSizeTables::NominalBore()[entry];
-        point.tableEntry = entry;
-    }
-}
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size())
@@ -90,60 +30,120 @@ bool IsNonFiniteWord(std::string_view word) {
            EqualsIgnoringCase(word, "INFINITY");
 }
 
-// One word of capitals, digits and hyphens, starting with a capital: how every
-// design system writes a component keyword (in column 0).
-bool LooksLikeKeyword(const std::string& word) {
-    if (word.empty() || word[0] < 'A' || word[0] > 'Z')
-        return false;
-    for (char ch : word)
-        if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-'))
-            return false;
-    return true;
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
 }
+
+constexpr int kTabColumns = 8;
 
 }  // namespace
 
-const std::array<PcfKeyword, PcfReader::kKeywords>& PcfReader::Keywords() {
-    static const std::array<PcfKeyword, kKeywords> keywords = {{
-        {"FLANGE", PcfPart::kFlangeRow},
-        {"WELD", PcfPart::kWeld},
-        {"REDUCER-CONCENTRIC", PcfPart::kReducerRow},
-        {"PIPE", PcfPart::kPipeRow},
-        {"ELBOW", PcfPart::kBendRow},
-        {"BOLT", PcfPart::kNotOfTheSpool},
-        {"VALVE", PcfPart::kValveRow},
-        {"GASKET", PcfPart::kNotOfTheSpool},
-        {"END-POSITION-OPEN", PcfPart::kOpenEnd},
-        {"TEE", PcfPart::kTeeRow},
-        {"COUPLING", PcfPart::kNoSymbol},
-    }};
+const std::vector<PcfKeyword>& PcfReader::Keywords() {
+    using P = PcfPart;
+    static const std::vector<PcfKeyword> keywords = {
+        // parts that get a row
+        {"PIPE", P::kPipeRow},
+        {"PIPE-FIXED", P::kPipeRow},
+        {"ELBOW", P::kBendRow},
+        {"BEND", P::kBendRow},
+        {"FLANGE", P::kFlangeRow, true},
+        {"FLANGE-BLIND", P::kFlangeRow, true},
+        {"VALVE", P::kValveRow, true},
+        {"TEE", P::kTeeRow},
+        {"REDUCER-CONCENTRIC", P::kReducerRow},
+        {"REDUCER-ECCENTRIC", P::kReducerRow},
+        {"OLET", P::kSaddleRow, false, true},
+        // joints and marks
+        {"WELD", P::kWeld},
+        {"END-POSITION-OPEN", P::kOpenEnd},
+        {"GASKET", P::kNotOfTheSpool},
+        {"BOLT", P::kNotOfTheSpool},
+        {"SUPPORT", P::kNotOfTheSpool},
+        {"END-POSITION-CLOSED", P::kNotOfTheSpool},
+        {"END-POSITION-NULL", P::kNotOfTheSpool},
+        {"END-CONNECTION-PIPELINE", P::kNotOfTheSpool},
+        {"END-CONNECTION-EQUIPMENT", P::kNotOfTheSpool},
+        {"END-CONNECTION-NULL", P::kNotOfTheSpool},
+        {"MESSAGE-CIRCLE", P::kNotOfTheSpool},
+        {"MESSAGE-ROUND", P::kNotOfTheSpool},
+        {"MESSAGE-SQUARE", P::kNotOfTheSpool},
+        {"FLOW-ARROW", P::kNotOfTheSpool},
+        // parts the sheet has no symbol for
+        {"CAP", P::kNoSymbol},
+        {"COUPLING", P::kNoSymbol},
+        {"UNION", P::kNoSymbol},
+        {"CROSS", P::kNoSymbol},
+        {"Y-PIECE-FITTING", P::kNoSymbol},
+        {"BEND-TEED", P::kNoSymbol},
+        {"TEE-STUB", P::kNoSymbol, false, true},
+        {"TEE-SET-ON", P::kNoSymbol, false, true},
+        {"LAPJOINT-STUBEND", P::kNoSymbol},
+        {"LAPJOINT-RING", P::kNoSymbol},
+        {"PIPE-BLOCK-FIXED", P::kNoSymbol},
+        {"PIPE-BLOCK-VARIABLE", P::kNoSymbol},
+        {"FLANGE-REDUCING-CONCENTRIC", P::kNoSymbol, true},
+        {"FLANGE-REDUCING-ECCENTRIC", P::kNoSymbol, true},
+        {"VALVE-ANGLE", P::kNoSymbol, true},
+        {"VALVE-3WAY", P::kNoSymbol, true},
+        {"VALVE-4WAY", P::kNoSymbol, true},
+        {"VALVE-MULTIWAY", P::kNoSymbol, true},
+        {"FILTER", P::kNoSymbol, true},
+        {"FILTER-ANGLE", P::kNoSymbol, true},
+        {"FILTER-OFFLINE", P::kNoSymbol, true},
+        {"INSTRUMENT", P::kNoSymbol, true},
+        {"INSTRUMENT-ANGLE", P::kNoSymbol, true},
+        {"INSTRUMENT-3WAY", P::kNoSymbol, true},
+        {"INSTRUMENT-4WAY", P::kNoSymbol, true},
+        {"INSTRUMENT-DIAL", P::kNoSymbol, true},
+        {"INSTRUMENT-OFFLINE", P::kNoSymbol, true},
+        {"MISC-COMPONENT", P::kNoSymbol, true},
+    };
     return keywords;
 }
 
-const std::array<PcfKeyword, PcfReader::kDialectKeywords>& PcfReader::DialectKeywords() {
-    static const std::array<PcfKeyword, kDialectKeywords> keywords = {{
-        {"BEND", PcfPart::kBendRow},
-        {"REDUCER-ECCENTRIC", PcfPart::kReducerRow},
-        {"FLANGE-BLIND", PcfPart::kFlangeRow},
-        {"PIPE-FIXED", PcfPart::kPipeRow},
-        {"OLET", PcfPart::kSaddleRow},
-        {"CAP", PcfPart::kNoSymbol},
-        {"INSTRUMENT", PcfPart::kNoSymbol},
-        {"MISC-COMPONENT", PcfPart::kNoSymbol},
-        {"SUPPORT", PcfPart::kNotOfTheSpool},
-        {"END-POSITION-CLOSED", PcfPart::kNotOfTheSpool},
-        {"END-CONNECTION-PIPELINE", PcfPart::kNotOfTheSpool},
-        {"END-CONNECTION-EQUIPMENT", PcfPart::kNotOfTheSpool},
-        {"MESSAGE", PcfPart::kNotOfTheSpool},
-        {"MESSAGE-CIRCLE", PcfPart::kNotOfTheSpool},
-        {"MESSAGE-SQUARE", PcfPart::kNotOfTheSpool},
-        {"FLOW-ARROW", PcfPart::kNotOfTheSpool},
-        {"WELD-REMARK-NUMBER", PcfPart::kNotOfTheSpool},
-        {"TAP-CONNECTION", PcfPart::kNotOfTheSpool},
-        {"CONTINUATION", PcfPart::kNotOfTheSpool},
-        {"MATERIALS", PcfPart::kNotOfTheSpool},
-    }};
-    return keywords;
+namespace {
+
+// The keywords by their length, for a quick look-up: nearly every line of a
+// PCF is no keyword.
+struct KeywordLookUp {
+    std::vector<std::vector<std::pair<std::string_view, int>>> byLength;
+
+    KeywordLookUp() {
+        const auto& keywords = PcfReader::Keywords();
+        for (std::size_t i = 0; i < keywords.size(); ++i) {
+            std::string_view keyword = keywords[i].keyword;
+            if (byLength.size() <= keyword.size())
+                byLength.resize(keyword.size() + 1);
+            byLength[keyword.size()].emplace_back(keyword, static_cast<int>(i));
+        }
+    }
+};
+
+}  // namespace
+
+int PcfReader::KeywordIndex(std::string_view text) {
+    static const KeywordLookUp lookUp;
+    // Every keyword is one short word that starts with a capital.
+    if (text.empty() || text.size() >= lookUp.byLength.size() || text[0] < 'A' || text[0] > 'Z')
+        return -1;
+    for (const auto& [keyword, index] : lookUp.byLength[text.size()])
+        if (text == keyword)
+            return index;
+    return -1;
+}
+
+std::string_view PcfReader::PickWord(std::string_view text, int n) {
+    std::size_t pos = 0;
+    for (int word = 1;; ++word) {
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        if (pos == text.size())
+            return {};
+        std::size_t end = pos;
+        while (end < text.size() && !IsBlank(text[end])) ++end;
+        if (word == n)
+            return text.substr(pos, end - pos);
+        pos = end;
+    }
 }
 
 PcfReader::PcfReader(TextFileLayer& textfil) : textfil_(textfil) {}
@@ -151,20 +151,25 @@ PcfReader::PcfReader(TextFileLayer& textfil) : textfil_(textfil) {}
 bool PcfReader::OpenPcf(const std::string& shownPath, const std::string& readFrom) {
     path = shownPath;
     nonFiniteNumbers = 0;
-    lineType_ = -1;
     next_ = 0;
     end_ = 0;
     fileEnded_ = false;
+    lineNumber_ = 0;
+    line_ = PcfLine();
     if (!readFrom.empty())
         return textfil_.OpenForReading(file_, readFrom, false, shownPath) == 0;
     return textfil_.OpenForReading(file_, shownPath) == 0;
 }
 
 int PcfReader::ClosePcf() {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
     return textfil_.CloseTextFile(file_);
 }
 
 void PcfReader::CloseQuietly() {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
     textfil_.CloseQuietly(file_);
 }
 
@@ -195,6 +200,21 @@ bool PcfReader::ReadBlock() {
     return got > 0;
 }
 
+void PcfReader::SkipRestOfLine() {
+    // Everything up to the next line end is dropped block by block.
+    for (;;) {
+        const void* at =
+            next_ < end_ ? std::memchr(buffer_.data() + next_, '\n', end_ - next_) : nullptr;
+        if (at) {
+            next_ = static_cast<const char*>(at) - buffer_.data() + 1;
+            return;
+        }
+        next_ = end_;
+        if (!ReadBlock())
+            return;
+    }
+}
+
 std::string_view PcfReader::TakeRawLine() {
     std::size_t searched = next_;
     for (;;) {
@@ -208,6 +228,13 @@ std::string_view PcfReader::TakeRawLine() {
             return raw;
         }
         std::size_t pending = end_ - next_;
+        if (pending > kLongestLine) {
+            // Its first part stands for the line; the rest is dropped unread.
+            cutLine_.assign(buffer_.data() + next_, kLongestLine);
+            next_ = end_;
+            SkipRestOfLine();
+            return cutLine_;
+        }
         if (!ReadBlock()) {
             std::string_view raw(buffer_.data() + next_, end_ - next_);
             next_ = end_;
@@ -217,32 +244,20 @@ std::string_view PcfReader::TakeRawLine() {
     }
 }
 
-void PcfReader::NextLine() {
+const PcfLine& PcfReader::NextLine() {
     std::string_view raw = TakeRawLine();
+    ++lineNumber_;
     if (!raw.empty() && raw.back() == '\r')
         raw.remove_suffix(1);
-    // Most lines are ASCII, which reads the same in both code pages.
-    std::string decoded;
-    std::string_view text = raw;
-    if (!IsAscii(raw)) {
-        decoded = Cp1252ToUtf8(raw);
-        text = decoded;
-    }
-    bool inColumnZero = !text.empty() && text[0] != ' ' && text[0] != '\t';
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        line.clear();
-    } else {
-        std::size_t last = text.find_last_not_of(' ');
-        line.assign(text.data() + first, last - first + 1);
-    }
-    lineType_ = KeywordType(line);
-    if (lineType_ < 0 && inColumnZero && LooksLikeKeyword(line))
-        lineType_ = kPcfUnlisted;
-    if (lineType_ != -1) {
-        componentType = lineType_;
-        componentKeyword = line;
-    }
+    int indent = 0;
+    std::size_t first = 0;
+    for (; first < raw.size() && IsBlank(raw[first]); ++first)
+        indent = raw[first] == '\t' ? (indent / kTabColumns + 1) * kTabColumns : indent + 1;
+    std::size_t last = raw.size();
+    while (last > first && IsBlank(raw[last - 1])) --last;
+    line_.text = raw.substr(first, last - first);
+    line_.indent = indent;
+    return line_;
 }
 
 bool PcfReader::AtEnd() {
@@ -250,96 +265,6 @@ bool PcfReader::AtEnd() {
         if (!ReadBlock())
             return true;
     return false;
-}
-
-std::string PcfReader::PickWord(const std::string& text, int n) {
-    std::size_t pos = 0;
-    for (int word = 1;; ++word) {
-        pos = text.find_first_not_of(' ', pos);
-        if (pos == std::string::npos)
-            return {};
-        std::size_t end = text.find(' ', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        if (word == n)
-            return text.substr(pos, end - pos);
-        pos = end;
-    }
-}
-
-namespace {
-
-// The types of the keywords of both tables by their length, for a quick
-// look-up: nearly every line of a PCF is no keyword.
-struct KeywordIndex {
-    std::vector<std::vector<std::pair<std::string_view, int>>> byLength;
-
-    KeywordIndex() {
-        auto add = [this](std::string_view keyword, int type) {
-            if (byLength.size() <= keyword.size())
-                byLength.resize(keyword.size() + 1);
-            byLength[keyword.size()].emplace_back(keyword, type);
-        };
-        for (int i = 0; i < PcfReader::kKeywords; ++i) add(PcfReader::Keywords()[i].keyword, i);
-        for (int i = 0; i < PcfReader::kDialectKeywords; ++i)
-            add(PcfReader::DialectKeywords()[i].keyword, kPcfFirstDialect + i);
-    }
-};
-
-}  // namespace
-
-int PcfReader::KeywordType(const std::string& text) {
-    static const KeywordIndex index;
-    // Every keyword is one short word that starts with a capital.
-    if (text.empty() || text.size() >= index.byLength.size() || text[0] < 'A' || text[0] > 'Z')
-        return -1;
-    for (const auto& [keyword, type] : index.byLength[text.size()])
-        if (text == keyword)
-            return type;
-    return -1;
-}
-
-PcfPart PcfReader::PartOf(int type) {
-    if (type >= 0 && type < kKeywords)
-        return Keywords()[type].part;
-    if (type >= kPcfFirstDialect && type < kPcfFirstDialect + kDialectKeywords)
-        return DialectKeywords()[type - kPcfFirstDialect].part;
-    return PcfPart::kNoSymbol;
-}
-
-bool PcfReader::IsComponentLine() {
-    if (lineType_ == -1)
-        return false;
-    componentType = lineType_;
-    return true;
-}
-
-bool PcfReader::IsTagLine() const {
-    return line.compare(0, 3, "TAG") == 0;
-}
-
-void PcfReader::ReadHeader() {
-    line.clear();
-    lineType_ = -1;
-    boreInInches = false;  // every file names its own units
-    while (!AtEnd()) {
-        NextLine();
-        if (Contains(Utf8Upper(line), "UNITS-BORE"))
-            boreInInches = Utf8Upper(PickWord(line, 2)) == "INCH";
-        if (Contains(line, "PIPELINE-REFERENCE"))
-            pipelineReference = PickWord(line, 2);
-        if (Contains(line, "PIPING-SPEC"))
-            pipingSpec = PickWord(line, 2);
-        if (Contains(line, " END"))
-            break;
-        // Files from other design systems have no closing line: their header
-        // stops at the first component. An unlisted word in column 0 may
-        // still be a header item.
-        if (lineType_ >= 0) {
-            IsComponentLine();
-            break;
-        }
-    }
 }
 
 double PcfReader::Number(std::string_view word) {
@@ -377,78 +302,27 @@ double PcfReader::Number(std::string_view word) {
     return value;
 }
 
-PcfPoint PcfReader::ParsePoint() {
-    // Words 2 to 5 of the line: x, y, z and the bore.
-    std::string_view words[5];
+PcfPoint PcfReader::ParsePoint(std::string_view text, double scale) {
+    // Words 2 to 6 of the line: x, y, z, the bore and the end type.
+    std::string_view words[6];
     std::size_t pos = 0;
-    const std::size_t size = line.size();
+    const std::size_t size = text.size();
     for (std::string_view& word : words) {
-        while (pos < size && line[pos] == ' ') ++pos;
+        while (pos < size && IsBlank(text[pos])) ++pos;
         std::size_t end = pos;
-        while (end < size && line[end] != ' ') ++end;
-        word = std::string_view(line.data() + pos, end - pos);
+        while (end < size && !IsBlank(text[end])) ++end;
+        word = text.substr(pos, end - pos);
         pos = end;
     }
     PcfPoint point;
-    point.x = Number(words[1]);
-    point.y = Number(words[2]);
-    point.z = Number(words[3]);
-    if (boreInInches)
-        point.size = InchBoreToNominal(Number(words[4]));
-    else
-        ReadMillimetreBore(words[4], point, [&] { return Number(words[4]); });
+    point.x = Number(words[1]) * scale;
+    point.y = Number(words[2]) * scale;
+    point.z = Number(words[3]) * scale;
+    if (!words[4].empty()) {
+        double bore = Number(words[4]);
+        point.bore = bore > 0 ? bore : 0;
+    }
+    for (std::size_t i = 0; i < point.endType.size() && i < words[5].size(); ++i)
+        point.endType[i] = words[5][i];
     return point;
-}
-
-bool PcfReader::ReadEndPoints() {
-    while (!Contains(line, "END-POINT") && !AtEnd()) {
-        NextLine();
-        if (lineType_ != -1)
-            return false;  // the next component: this one has none
-    }
-    if (AtEnd() || !Contains(line, "END-POINT"))
-        return false;
-    PcfPoint first = ParsePoint();
-    NextLine();
-    if (lineType_ != -1)
-        return false;  // one end point only
-    p1 = first;
-    p2 = ParsePoint();
-    NextLine();
-    centreFound = Contains(line, "CENTRE-POINT");
-    if (centreFound)
-        centre = ParsePoint();
-    return true;
-}
-
-bool PcfReader::ReadBranchPoint(PcfPoint& branch) {
-    while (!Contains(line, "BRANCH1-POINT")) {
-        if (AtEnd())
-            return false;
-        NextLine();
-        if (lineType_ != -1)
-            return false;
-    }
-    branch = ParsePoint();
-    return true;
-}
-
-bool PcfReader::ReadAngle(double& value) {
-    // The search runs from the line that the end points left current; a
-    // component line there or below is the next component ("VALVE-ANGLE" too).
-    for (;;) {
-        if (lineType_ != -1)
-            return false;
-        if (Contains(line, "ANGLE"))
-            break;
-        if (AtEnd())
-            return false;
-        NextLine();
-    }
-    value = Number(PickWord(line, 2));
-    return true;
-}
-
-void PcfReader::SkipToComponent() {
-    while (!IsComponentLine() && !AtEnd()) NextLine();
 }

@@ -1,31 +1,11 @@
 #pragma once
-#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "env/textfil.h"
 #include "pcf/Matte.h"
-
-// The component keywords of the first table, by their type number. The
-// keywords of the dialect table follow them from kPcfFirstDialect on.
-enum PcfComponentType {
-    kPcfFlange = 0,
-    kPcfWeld = 1,
-    kPcfReducer = 2,
-    kPcfPipe = 3,
-    kPcfElbow = 4,
-    kPcfBolt = 5,
-    kPcfValve = 6,
-    kPcfGasket = 7,
-    kPcfOpenEnd = 8,
-    kPcfTee = 9,
-    kPcfCoupling = 10,
-    kPcfFirstDialect = 11,
-    // A line that stands in column 0 and looks like a component keyword, but
-    // is in neither table.
-    kPcfUnlisted = -2,
-};
 
 // What a component becomes in the sheet.
 enum class PcfPart {
@@ -42,38 +22,56 @@ enum class PcfPart {
     kNoSymbol,       // a part the sheet cannot show: passed over with a hint
 };
 
+// The parts that get a row of their own in the sheet.
+inline bool GivesRow(PcfPart part) {
+    switch (part) {
+        case PcfPart::kFlangeRow:
+        case PcfPart::kReducerRow:
+        case PcfPart::kPipeRow:
+        case PcfPart::kBendRow:
+        case PcfPart::kValveRow:
+        case PcfPart::kTeeRow:
+        case PcfPart::kSaddleRow:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A component keyword of the PCF format.
 struct PcfKeyword {
     const char* keyword;
     PcfPart part;
+    // Its ends are flanged when the file gives no end type (a flange, valve,
+    // filter, instrument or miscellaneous part).
+    bool flanged = false;
+    // It stands on a header pipe, with its centre point on the header's axis.
+    bool onHeader = false;
 };
 
-// The reading side of a conversion: the open PCF, its current line, the last
-// component keyword and the points of the last component read. The header
-// values, the points and the component type outlive a conversion.
+// One line of a PCF as the reader takes it.
+struct PcfLine {
+    std::string_view text;  // without its line end and without blanks around it
+    // Columns before the first word: a blank counts one, a tab up to the
+    // next multiple of eight.
+    int indent = 0;
+};
+
+// The reading side of a conversion: the open PCF, taken in blocks, line by
+// line, and the numbers of its lines.
 class PcfReader {
   public:
-    static constexpr int kKeywords = 11;
-    static constexpr int kDialectKeywords = 20;
-    static const std::array<PcfKeyword, kKeywords>& Keywords();
-    // Keywords that other design systems write, each with the part it is.
-    static const std::array<PcfKeyword, kDialectKeywords>& DialectKeywords();
-
     explicit PcfReader(TextFileLayer& textfil);
 
+    // The component keywords of the format. Every other word of a line is an
+    // attribute, whatever its indentation.
+    static const std::vector<PcfKeyword>& Keywords();
+    // The index of the keyword that the whole text equals, or -1.
+    static int KeywordIndex(std::string_view text);
+    // The n-th blank-separated word of the text, counted from 1; empty when missing.
+    static std::string_view PickWord(std::string_view text, int n);
+
     std::string path;
-    std::string line;  // the current line, trimmed
-    int componentType = kPcfFlange;
-    // The keyword of the last component line, as it stands.
-    std::string componentKeyword;
-    std::string pipelineReference;
-    std::string pipingSpec = "VMV-001";
-    // The header said "UNITS-BORE INCH": bores are read in inches.
-    bool boreInInches = false;
-    PcfPoint p1;
-    PcfPoint p2;
-    PcfPoint centre;
-    // The component last read had a CENTRE-POINT line of its own.
-    bool centreFound = false;
     // Numbers of this file that read as infinite or as no number at all
     // ("1E999", "nan", "inf"); each was taken as 0.
     int nonFiniteNumbers = 0;
@@ -85,46 +83,31 @@ class PcfReader {
     // Closes the PCF and leaves the outcome in FeilNr, a read failure left
     // pending included.
     int ClosePcf();
-    // Closes the PCF without a word (a second look at a file already open).
+    // Closes the PCF without a word.
     void CloseQuietly();
-    void NextLine();
+    // The next line; valid until the next call. Empty at the end of the file.
+    const PcfLine& NextLine();
     bool AtEnd();
+    // The number of the line last taken, counted from 1.
+    int LineNumber() const { return lineNumber_; }
 
-    // The n-th blank-separated word of the text, counted from 1; empty when missing.
-    static std::string PickWord(const std::string& text, int n);
-    // The type of the keyword of either table that the whole text equals, or -1.
-    static int KeywordType(const std::string& text);
-    static PcfPart PartOf(int type);
-    // True when the current line is a component line: a keyword of either
-    // table, or an unlisted keyword in column 0. Then sets the type.
-    bool IsComponentLine();
-    bool IsTagLine() const;
-    // Reads the header up to a line containing " END" or up to the first line
-    // that holds a keyword of either table, which then stays current.
-    void ReadHeader();
-    // The point of the current line. A co-ordinate that is no finite number
-    // counts as 0 (and in nonFiniteNumbers).
-    PcfPoint ParsePoint();
-    // The end points (and centre point) of the component whose keyword line is
-    // current. The search stops at the next component line (found false).
-    bool ReadEndPoints();
-    // The component's BRANCH1-POINT; false when it has none before the next
-    // component line.
-    bool ReadBranchPoint(PcfPoint& branch);
-    // The value of the component's ANGLE line as written, searched from the
-    // current line; false when it has none before the next component line.
-    bool ReadAngle(double& value);
-    void SkipToComponent();
+    // A number word of the file; one that is not finite gives 0 (and counts).
+    double Number(std::string_view word);
+    // The point of a line "KEYWORD x y z [bore [end type]]", co-ordinates
+    // scaled by `scale` (25.4 for a file in inches).
+    PcfPoint ParsePoint(std::string_view text, double scale);
 
   private:
-    // A number word of the file; one that is not finite gives 0.
-    double Number(std::string_view word);
     // The conversion reads its PCF in blocks: taken line by line through the
     // text-file layer, the reading alone cost more than all the rest.
     static constexpr std::size_t kBlockBytes = 1 << 16;
+    // A line longer than this is cut: no line of a real PCF comes near it,
+    // and a file of one endless line must not be held whole.
+    static constexpr std::size_t kLongestLine = 4 << 20;
     bool ReadBlock();
     // The next line's bytes without its line end; valid until the next read.
     std::string_view TakeRawLine();
+    void SkipRestOfLine();
 
     TextFileLayer& textfil_;
     TextFile file_;
@@ -132,6 +115,7 @@ class PcfReader {
     std::size_t next_ = 0;  // the first byte of buffer_ not yet taken
     std::size_t end_ = 0;   // the end of the bytes read into buffer_
     bool fileEnded_ = false;
-    // The component type of the current line, or -1 when it is none.
-    int lineType_ = -1;
+    int lineNumber_ = 0;
+    PcfLine line_;
+    std::string cutLine_;  // the kept part of a line that was too long
 };

@@ -221,13 +221,15 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
         while (!Contains(lastLine_, "BEGIN ROW") && !Contains(lastLine_, "END TABLE") &&
                !textfil.Eof(file_))
             ReadWholeLine();
+        // The lines after "END TABLE" are the sheet's sections, never cells.
+        const bool pastTable = Contains(lastLine_, "END TABLE");
         for (int col = 0; col <= lastColumn; ++col) {
             // The rest of a short row is left alone; stopping here keeps a huge
             // announced column count from costing anything per row.
             if (Contains(lastLine_, "END ROW"))
                 break;
             // Past the end every cell reads as empty; the file is not asked again.
-            if (textfil.Eof(file_)) {
+            if (pastTable || textfil.Eof(file_)) {
                 lastLine_.clear();
                 cell(col, row, lastLine_);
                 continue;
@@ -236,6 +238,8 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
             if (!Contains(text, "END ROW"))
                 cell(col, row, text);
         }
+        if (pastTable)
+            break;
         ReadWholeLine();
         while (Contains(lastLine_, "END ROW")) ReadWholeLine();
         if (textfil.Eof(file_) || Contains(lastLine_, "END TABLE"))

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "env/cp1252.h"
 #include "pcf/text_helpers.h"
@@ -39,10 +41,67 @@ std::string ScientificText(double value) {
     return ExponentText(value, 14);
 }
 
+namespace {
+
+// The common case of a fixed-point cell, a value of a few whole digits whose
+// last place is clearly not a half, written straight into its text; false
+// where only the full rounding can tell.
+bool QuickFixedText(double value, int decimals, int width, std::string& text) {
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
+        return false;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (!(scaled < 1e9))
+        return false;
+    const auto whole = static_cast<long long>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return false;
+    const long long rounded = whole + (fraction > 0.5 ? 1 : 0);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
+    int count = static_cast<int>(end - digits);
+    char buf[48];
+    int n = 0;
+    if (std::signbit(value) && rounded != 0)
+        buf[n++] = '-';
+    if (count <= decimals) {
+        buf[n++] = '0';
+    } else {
+        std::memcpy(buf + n, digits, count - decimals);
+        n += count - decimals;
+    }
+    if (decimals > 0) {
+        buf[n++] = '.';
+        for (int i = count; i < decimals; ++i) buf[n++] = '0';
+        int fromDigit = count > decimals ? count - decimals : 0;
+        std::memcpy(buf + n, digits + fromDigit, count - fromDigit);
+        n += count - fromDigit;
+    }
+    text.assign(width != 100 && width > n ? width - n : 0, ' ');
+    text.append(buf, n);
+    return true;
+}
+
+}  // namespace
+
+std::string FixedCellText(double value, int decimals, int width) {
+    std::string text;
+    // Width 0 with no decimals is NumToText's general form.
+    if ((width != 0 || decimals != 0) && QuickFixedText(value, decimals, width, text))
+        return text;
+    return NumToText(width, decimals, value);
+}
+
 std::string NumberCellText(double value, int decimals) {
-    if (decimals < 0)
-        return ExponentText(value, 1);
-    return NumToText(10, decimals, value);
+    if (decimals < 0) {
+        // No rounding: the decimals the value has, up to three.
+        std::string text = LengthWithItsDecimals(value);
+        if (text.size() < 10)
+            text.insert(0, 10 - text.size(), ' ');
+        return text;
+    }
+    return FixedCellText(value, decimals, 10);
 }
 
 namespace {
@@ -167,8 +226,9 @@ void PpvWriter::EndRow() {
     cellCounter = 0;
 }
 
-void PpvWriter::EndTable() {
+void PpvWriter::EndTable(const std::vector<std::string>& after) {
     AppendLine(table_, "END TABLE");
+    for (const std::string& line : after) AppendLine(table_, ShownText(line));
     // A file that could not be created takes nothing; its failure is kept once
     // instead of counting every line as another error.
     if (file_.IsOpen()) {

@@ -2,15 +2,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "env/textfil.h"
 
 // The 23-character scientific form of sheet-file header reals, such as
 // ' 1.50000000000000E+0001'.
 std::string ScientificText(double value);
-// A number cell: fixed, width 10, `decimals` decimals; a negative count gives
-// the 10-character scientific form, such as ' 5.0E+0002'.
+// A number cell: fixed, width 10, `decimals` decimals; a negative count (no
+// rounding) gives the decimals the value has, up to three ('    1234.5').
 std::string NumberCellText(double value, int decimals);
+// The value as NumToText(width, decimals, value) writes it (decimals from 0).
+std::string FixedCellText(double value, int decimals, int width);
 
 // The header values that a conversion puts into a sheet file; every other
 // header line is fixed, but for the last row index that the table gives.
@@ -50,8 +53,9 @@ class PpvWriter {
     void WriteCell(std::string_view text);
     void WriteNumberCell(double value, int decimals);
     void EndRow();
-    // Writes the header, the rows and "END TABLE", and closes the file.
-    void EndTable();
+    // Writes the header, the rows, "END TABLE" and the lines that follow it
+    // (the sheet's sections), and closes the file.
+    void EndTable(const std::vector<std::string>& after = {});
     // The first failure of the file in hand: its creation, a write or its
     // closing; 0 when all went well.
     int OutputError() const { return outputError_; }

@@ -109,14 +109,17 @@ int TPreviewForm::LoadSheet() {
 
     TBendForm& bendForm = *program_.bendForm;
     outcome.Note(bendForm.SelectBender(bendForm.BenderName));
-    const std::string missing = TestBending();
-    if (!missing.empty()) {
-        // A bending sheet without its bender would give wrong cut lengths.
-        LastLoadError = "Ingen bøyemaskin for " + SheetName() + ": " + missing;
+    const BendingOutcome bending = TestBending();
+    if (bending.error != 0) {
+        // A bending sheet without its bender would give wrong cut lengths,
+        // and a pipe shorter than the grip no cut length at all.
+        LastLoadError = (bending.error == kNoBender ? "Ingen bøyemaskin for "
+                                                    : "For kort rør for bøyemaskinen i ") +
+                        SheetName() + ": " + bending.reason;
         const std::string line = "FEIL: " + LastLoadError;
         program_.textfil.WriteLog(line);
         std::cerr << line << std::endl;
-        outcome.Note(kNoBender);
+        outcome.Note(bending.error);
     }
     return outcome.Error();
 }

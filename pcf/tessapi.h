@@ -1,5 +1,27 @@
 #pragma once
 #include <array>
+#include <vector>
+
+// The unit in which a PCF writes its bores.
+enum class BoreUnit { kMillimetres, kInches, kSixteenths };
+
+// A pipe size that a bore can name: its nominal bore in millimetres (DN), in
+// inches, and its outside diameter, with the other standard's diameter where
+// the two differ.
+struct PipeSize {
+    int nominal;
+    double inches;
+    double diameter;
+    double otherDiameter;
+};
+
+// What a bore of a PCF names.
+struct BoreSize {
+    bool named = false;   // it names a pipe size
+    int nominal = 0;      // that size's nominal bore in millimetres
+    double diameter = 0;  // its outside diameter; for a bore of no size, the bore in millimetres
+    int entry = -1;       // the entry of the size tables with that diameter, or -1
+};
 
 // The pipe sizes the system knows: nominal bore, outside diameter, standard
 // bend radius, and the four columns of the bender in force. The pipe size
@@ -18,16 +40,12 @@ class PipeSizeTables {
     static double BendRadius(int bore, bool* found = nullptr);
     static int SizeIndex(double diameter);  // -1 when no entry has this diameter
 
-    // The nominal bore of a pipe size named in inches (2 is 50, 0.75 is 20);
-    // -1 when the size is not one of the usual inch sizes.
-    static int NominalOfInches(double inches);
-    // The nominal bore of an inch size written in millimetres (152.4 is 6", so
-    // 150), within 0.05 mm; -1 when the value is no inch size times 25.4.
-    static int NominalOfInchMillimetres(double millimetres);
-    // The entry whose outside diameter lies within 0.05 mm of the value, or -1.
-    static int EntryOfOutsideDiameter(double millimetres);
-    // True when some entry has this nominal bore.
-    static bool IsNominalBore(int bore);
+    // Every size a bore may name, from 1/8" (DN6) to 48" (DN1200).
+    static const std::vector<PipeSize>& KnownSizes();
+    // The size a bore names: in millimetres a nominal bore (50), an inch size
+    // times 25.4 (152.4) or an outside diameter within 1 % (168.0); in inches
+    // (or sixteenths) an inch size. A bore of no size keeps its value.
+    static BoreSize SizeOfBore(double value, BoreUnit unit);
 
     // Bender columns, filled from the chosen bender.
     std::array<double, kSizes> BenderGrip{};

@@ -195,6 +195,16 @@ std::string NumToText(int width, int decimals, double value) {
     return s;
 }
 
+std::string LengthWithItsDecimals(double value) {
+    std::string s = NumToText(100, 3, value);
+    const std::size_t point = s.find('.');
+    if (point == std::string::npos)
+        return s;
+    const std::size_t last = s.find_last_not_of('0');
+    s.erase(last == point ? point : last + 1);
+    return s;
+}
+
 bool ParseDecimalNumber(std::string_view text, double& value, bool* infinite,
                         bool lowerCaseExponent) {
     if (infinite)
@@ -246,8 +256,10 @@ std::string ShortNumberText(const std::string& text) {
         degree = true;
         s.erase(d, kDegree.size());
     }
+    // Only a fraction of nothing but zeros goes: 150.05 is not 150.
     std::size_t p = s.find('.');
-    if (p != std::string::npos && p + 1 < s.size() && s[p + 1] == '0')
+    if (p != std::string::npos && p + 1 < s.size() &&
+        s.find_first_not_of('0', p + 1) == std::string::npos)
         s.erase(p);
     if (degree)
         s += kDegree;

@@ -32,8 +32,12 @@ RoundedDigits RoundDigits(double magnitude, int places, RoundTo mode);
 // large); false for any other text.
 bool ParseDecimalNumber(std::string_view text, double& value, bool* infinite = nullptr,
                         bool lowerCaseExponent = false);
+// A length with the decimals it has, up to three, and no trailing zeros:
+// 1234 is "1234", 1234.5 "1234.5", 1234.56789 "1234.568". This is how lengths
+// are written and shown when no rounding is chosen (Avrunding_Lengde -1).
+std::string LengthWithItsDecimals(double value);
 // The number in a text such as ' 1 234,5 mm'; 0 when it holds none, and 0 too
 // when it is too large for a double ("1E999"), which `infinite` then tells.
 double TextToNum(std::string_view text, bool* infinite = nullptr);
-// The text with a zero first fraction digit cut off, a degree sign kept at the end.
+// The text without a fraction of zeros ("150.0" is "150"), a degree sign kept at the end.
 std::string ShortNumberText(const std::string& text);

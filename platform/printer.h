@@ -76,6 +76,9 @@ class Printer {
     virtual int LastJobNumber() const = 0;
     // A short text saying why the last document failed.
     virtual std::string LastError() const = 0;
+    // The file the last document was written to (the "PDF file" printer);
+    // empty for a print queue.
+    virtual std::string LastFileWritten() const { return {}; }
 
     // Copies of every document handed over from now on; one print job each.
     static constexpr int kMaxCopies = 999;

@@ -21,9 +21,13 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The first ".pcf" (any case) in the file's own name: a folder whose name
+// holds ".pcf" (a.pcfdata/) makes no PCF of the files in it.
 std::size_t FindPcfExtension(const std::string& path) {
     static const std::string kPcf = ".pcf";
-    auto it = std::search(path.begin(), path.end(), kPcf.begin(), kPcf.end(), [](char a, char b) {
+    const auto slash = path.find_last_of("/\\");
+    const auto name = path.begin() + (slash == std::string::npos ? 0 : slash + 1);
+    auto it = std::search(name, path.end(), kPcf.begin(), kPcf.end(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;
     });
     return it == path.end() ? std::string::npos : static_cast<std::size_t>(it - path.begin());

@@ -64,16 +64,29 @@ class TPreviewForm {
     static constexpr int kNoBender = 99002;
     // A sheet file that holds more part rows than a sheet may have.
     static constexpr int kTooManyRows = 99003;
+    // A bending sheet with a pipe shorter than the bender's grip: its cut
+    // length would be negative.
+    static constexpr int kPipeTooShort = 99004;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
     void HentVisning();
-    // Makes sure that a bender with a row for the sheet's pipe size is in
-    // force, asking the operator when one can answer, and rewrites pipe and
-    // bend lengths for it (bending view). Returns why there is no such bender,
-    // empty when there is one; the lengths are then left as converted.
-    std::string TestBending();
-    // Why the last load found no bender for its sheet (its "FEIL:" line
-    // without the severity word), empty when it did not fail so.
+    // What the bendability test found: 0, or kNoBender or kPipeTooShort with
+    // the reason.
+    struct BendingOutcome {
+        int error = 0;
+        std::string reason;
+    };
+    // Makes sure that a bender with a row for the pipe size of every pipe and
+    // bend row is in force, asking the operator when one can answer, and
+    // rewrites pipe and bend lengths for it, each row by the bender's row for
+    // its own size (bending view). When there is no such bender, or a pipe is
+    // shorter than the grip, the lengths are left as converted.
+    BendingOutcome TestBending();
+    // The pipe size index of a row: its own diameter's, the sheet's for a
+    // row without one, -1 for a diameter of no size.
+    int RowSizeIndex(int row) const;
+    // Why the last load failed on its own terms (its "FEIL:" line without
+    // the severity word), empty when it did not fail so.
     std::string LastLoadError;
     // The sheet as the operator knows it, for messages: the job's file and
     // the pipe name.
@@ -101,8 +114,9 @@ class TPreviewForm {
 
     // A path made absolute from the working folder, its case kept.
     std::string FullPath(const std::string& path) const;
-    // The sheet path of a PCF path: the first ".pcf" (any case) removed and
-    // ".ppv" appended; empty when the path holds no ".pcf".
+    // The sheet path of a PCF path, beside the PCF: the first ".pcf" (any
+    // case) of the file's name removed and ".ppv" appended; empty when the
+    // file's name holds no ".pcf".
     static std::string SheetPathFor(const std::string& path);
 
   private:
@@ -111,8 +125,11 @@ class TPreviewForm {
     int LoadSheet();
     // Why the bender in force cannot be used for this sheet, empty when it can.
     std::string MissingBender(bool chosenByOperator) const;
-    // The pipe size index the bender data are taken at.
+    // The pipe size index of a row without a diameter of its own.
     int BendingSizeIndex() const;
+    // The sizes of pipe and bend rows that the bender in force has no row
+    // for, as their diameters joined by ", "; empty when it has them all.
+    std::string MissingSizes() const;
 
     SheetLayout layout_;
     Program& program_;

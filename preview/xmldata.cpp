@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "pcf/text_helpers.h"
+#include "preview/xml_lines.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ bool XmlReader::xmlopen(const std::string& path) {
     xmlfilename = path.empty() ? path : FullPath(path);
     program_.textfil.OpenForReading(file_, xmlfilename);
     xmllinecount = 0;
+    lines_.clear();
     if (program_.textfil.FeilNr != 0) {
         program_.textfil.CloseQuietly(file_);
         if (xmlerror)
@@ -64,19 +66,35 @@ bool XmlReader::xmlopen(const std::string& path) {
         xmleofflag = true;
         return false;
     }
+    ReadLines();
     xmleofflag = false;
     return true;
 }
 
+void XmlReader::ReadLines() {
+    std::string line, text;
+    while (program_.textfil.ReadRawLine(file_, line)) {
+        lines_.push_back(line);
+        text += line;
+        text += '\n';
+    }
+    // A well-formed file reads the same whatever its line breaks: written on
+    // one line, or with a tag over several, it is read as the lines it would
+    // have with every element on a line of its own.
+    if (auto tidy = WellFormedXmlLines(text))
+        lines_ = std::move(*tidy);
+}
+
 bool XmlReader::AtEnd() {
-    return !file_.IsOpen() || program_.textfil.Eof(file_);
+    return !file_.IsOpen() || static_cast<std::size_t>(xmllinecount) >= lines_.size();
 }
 
 bool XmlReader::ReadLine() {
     // A file that is not open is never read; it behaves as one at its end.
     if (!file_.IsOpen())
         return false;
-    program_.textfil.ReadRawLine(file_, xmlline);
+    xmlline = static_cast<std::size_t>(xmllinecount) < lines_.size() ? lines_[xmllinecount]
+                                                                     : std::string();
     ++xmllinecount;
     xmlparseline();
     return true;
@@ -197,15 +215,14 @@ std::string XmlReader::xmlreadvalue(const std::string& name) {
 }
 
 void XmlReader::xmlrewind() {
-    auto& textfil = program_.textfil;
-    textfil.CloseQuietly(file_);
-    if (textfil.OpenForReading(file_, xmlfilename) != 0) {
-        // The file went away under us: nothing more can be read from it.
-        textfil.CloseQuietly(file_);
+    // Back to the line last read, as it stands.
+    if (!file_.IsOpen()) {
         xmleofflag = true;
         return;
     }
-    for (int i = 0; i < xmllinecount; ++i) textfil.ReadRawLine(file_, xmlline);
+    xmlline = xmllinecount > 0 && static_cast<std::size_t>(xmllinecount) <= lines_.size()
+                  ? lines_[xmllinecount - 1]
+                  : std::string();
 }
 
 bool XmlReader::xmlclose() {

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "env/textfil.h"
 
@@ -56,10 +57,14 @@ class XmlReader {
     bool IsOpen() const { return file_.IsOpen(); }
 
   private:
-    // Reads the next line into xmlline and parses it; false when nothing was read.
+    // Reads the whole file into lines_ at its opening.
+    void ReadLines();
+    // Takes the next line into xmlline and parses it; false when nothing was read.
     bool ReadLine();
     bool AtEnd();
 
     Program& program_;
     TextFile file_;
+    // The file's lines; xmllinecount of them have been read.
+    std::vector<std::string> lines_;
 };

@@ -125,7 +125,7 @@ void SheetPainter::CoordGroup(const std::string& text) {
     st.RangeFirst = n;
     st.CoordRow = k;
 
-    c.pen.width = 1;
+    LineWidth(1);
     c.brush = kWhite;
     CoordBox(5 * k + 16, 5 * k + 21);
     RegularStyle();
@@ -141,7 +141,7 @@ void SheetPainter::CoordGroup(const std::string& text) {
 void SheetPainter::CoordLabel() {
     if (st.RangeFirst == 0 || Option(kHidePosition))
         return;
-    c.pen.width = 1;
+    LineWidth(1);
     RegularStyle();
     c.font.name = "Arial";
     TextSize(6);

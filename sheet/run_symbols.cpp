@@ -117,7 +117,8 @@ void SheetPainter::DrawValve() {
     c.brush = kWhite;
     RegularStyle();
     RisingTextMm(x + 13, y - 4, ShortNumberText(Cell(2)));
-    RisingTextMm(x + 10, y - 14, ShortNumberText(Cell(10)));
+    // The tag is a name, not a number: "V-12.05" stays "V-12.05".
+    RisingTextMm(x + 10, y - 14, Cell(10));
     LineMm(x + 10, y - 9, x + 10, y - 1);
     IsoStep();
     LineMm(x + 20, y - 14, x + 20, y - 6);

@@ -1,6 +1,7 @@
 #include "sheet/sheet_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/program.h"
@@ -22,7 +23,13 @@ SheetPainter::SheetPainter(Program& program, const TPreviewForm& sheet, Canvas& 
       pageHeight_(sheet.PageHeight) {}
 
 void SheetPainter::LineWidth(int w) {
-    c.pen.width = w != 1 ? 3 * w : 1;
+    // The widths are those of a printer of kPenPixelsPerMm pixels per
+    // millimetre, and as wide in millimetres on any other (0 stays the
+    // thinnest line of the device).
+    const int pixels = w != 1 ? 3 * w : 1;
+    c.pen.width = pixels == 0 ? 0
+                              : std::max(1, static_cast<int>(std::lround(
+                                                double(pixels) * pixelprmm_ / kPenPixelsPerMm)));
 }
 
 void SheetPainter::TextSize(int size) {
@@ -104,7 +111,7 @@ int SheetPainter::LengthDecimals() const {
 
 std::string SheetPainter::LengthText(double value) const {
     int d = program_.LengthDecimals;
-    return d < 0 ? NumToText(0, 0, value) : NumToText(100, d, value);
+    return d < 0 ? LengthWithItsDecimals(value) : NumToText(100, d, value);
 }
 
 void SheetPainter::NoteCursor() {

@@ -45,6 +45,10 @@ class SheetPainter {
     void DrawBreakMark(const std::string& text, bool comingBack);
 
     // --- geometry and primitives ---
+    // Pen widths are given for a printer of this many pixels per millimetre
+    // (600 dots per inch).
+    static constexpr int kPenPixelsPerMm = 24;
+
     int pmm(int mm) const { return mm * pixelprmm_; }
     static int NyFontSize(int size) { return size; }
     int WholeMm(int pixels) const { return pixels / pixelprmm_; }
@@ -73,8 +77,8 @@ class SheetPainter {
     bool Option(int index) const;
     bool Boying() const;
     int LengthDecimals() const;
-    // Length text for places outside the sheet file: the general form when no
-    // rounding is chosen (-1).
+    // Length text for places outside the sheet file: the decimals it has, up
+    // to three, when no rounding is chosen (-1).
     std::string LengthText(double value) const;
 
     // --- spool walk ---

@@ -49,14 +49,6 @@ int ClaimRename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// "a.pcf" gives "a.1.pcf", "a.2.pcf", ...
-std::string NumberedName(const std::string& name, int n) {
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0)
-        return name + "." + std::to_string(n);
-    return name.substr(0, dot) + "." + std::to_string(n) + name.substr(dot);
-}
-
 // A number that no other process is likely to draw: two spoolers in two
 // containers may share the host name and the process id, and a process that
 // restarts may get its old id again.

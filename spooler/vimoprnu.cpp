@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "env/meldinger.h"
 #include "env/qv_reg.h"
+#include "env/service_log.h"
 #include "env/textfil.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -13,6 +15,7 @@
 #include "platform/shown_text.h"
 #include "preview/oppsett.h"
 #include "preview/preview.h"
+#include "spooler/printer_choice.h"
 #include "spooler/spool_files.h"
 
 namespace {
@@ -20,7 +23,6 @@ namespace {
 constexpr const char* kSection = "PRINTSERVER";
 constexpr const char* kDefaultQueue = "../spool/ppv";
 constexpr const char* kDefaultJobs = "../data/docs";
-constexpr const char* kDefaultLogs = "../log";
 constexpr int kTidMax = 60;
 constexpr int kDefaultRetrySeconds = 300;
 constexpr int kLeastRetrySeconds = 2;
@@ -32,6 +34,11 @@ constexpr int kDefaultClaimTimeout = 120;
 
 TForm2::TForm2(SpoolerServices services) : s_(services) {
     claims_.SetOwner(ClaimOwnerOfThisProcess(s_.reg.ComputerName()));
+    s_.melding.OnRetry = [this](const std::string& job) { RetryFailedJob(job); };
+}
+
+TForm2::~TForm2() {
+    s_.melding.OnRetry = nullptr;
 }
 
 void TForm2::Heartbeat() {
@@ -78,16 +85,15 @@ void TForm2::LogLine(const std::string& text) {
         });
         s_.textfil.AppendLineToFile(path, line);
     }
-    // The program log rewrites its file from memory at the end of the run;
-    // when it is this file, the line is kept there too.
-    if (SameFile(path, s_.textfil.LogFile()))
-        s_.textfil.KeepWrittenLogLine(line);
 }
 
 void TForm2::status(const std::string& text) {
     // Logged first: a box about the log itself shows before this text, not over it.
-    if (LogStatusLines)
+    // A failure or warning that is logged counts in the closing summary.
+    if (LogStatusLines) {
         LogLine(text);
+        s_.textfil.CountReportedLine(text);
+    }
     StatusLabel = ShownText(text);
     if (SpoolBusy)
         Heartbeat();
@@ -100,7 +106,7 @@ void TForm2::FormShow() {
         std::string extra = "OnlyPos";
         LoadWindowPlacement(s_.reg, *view, kWindowName, extra);
     }
-    LogFolder = s_.reg.Ini().ReadString(kSection, "LogFiles", kDefaultLogs);
+    LogFolder = s_.reg.Ini().ReadString(kSection, "LogFiles", kDefaultLogFolder);
     LogLine("STARTING UP");
     WindowHeight = kCollapsedHeight;
     DetailsVisible = false;
@@ -120,7 +126,7 @@ void TForm2::FormShow() {
         std::clamp(settings.ReadInteger(kSection, "Spool_Copies", 1), 1, Printer::kMaxCopies);
     SpoolFolder = settings.ReadString(kSection, "Spool_Queue", kDefaultQueue);
     ArcFolder = settings.ReadString(kSection, "Spool_Jobs", kDefaultJobs);
-    LogFolder = settings.ReadString(kSection, "LogFiles", kDefaultLogs);
+    LogFolder = settings.ReadString(kSection, "LogFiles", kDefaultLogFolder);
     // The slider holds only positions of its range.
     Tid = std::clamp(settings.ReadInteger(kSection, "Spool_Timer", 10), 0, kTidMax);
     SaveArc = settings.ReadInteger(kSection, "SaveJobs", 0) == 1;
@@ -131,6 +137,8 @@ void TForm2::FormShow() {
         kLeastRetrySeconds, settings.ReadInteger(kSection, "Retry_Interval", kDefaultRetrySeconds));
     ClaimTimeout = std::max(JobClaims::kLeastTimeoutSeconds,
                             settings.ReadInteger(kSection, "Claim_Timeout", kDefaultClaimTimeout));
+    statusPageSet_ = settings.ValueExists(kSection, "Status_Page");
+    statusPageSetting_ = settings.ReadString(kSection, "Status_Page", "");
     // The default folder is served out of the box, also once the settings
     // name it and someone removed it.
     if (FolderOnDisk(SpoolFolder) == FolderOnDisk(kDefaultQueue))
@@ -148,11 +156,14 @@ void TForm2::FormShow() {
         s_.preview->ShowVersionDialog = false;
     status("READY FOR NEW JOBS, WAITING ...");
     RefreshView();
+    WriteStatusPage();
+    s_.service.Ready(ServiceStatus());
 }
 
 void TForm2::FormClose() {
     if (view)
         SaveWindowPlacement(s_.reg, *view, kWindowName, "");
+    s_.service.Stopping();
     LogLine("SAVING SETTINGS");
     IniFile& ini = s_.reg.Ini();
     ini.WriteString(kSection, "Spool_Printer", SpoolPrinter);
@@ -253,21 +264,43 @@ void TForm2::SaveArcClick() {
 
 void TForm2::SpoolPrinterChange() {
     const std::vector<std::string> names = s_.printer.Printers();
-    int match = -1;
-    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-        if (names[i] == SpoolPrinter) {
-            s_.printer.SetPrinterIndex(i);
-            match = i;
-        }
-    }
-    if (match < 0)
+    const int match = FindInstalledPrinter(names, SpoolPrinter);
+    if (match >= 0)
+        s_.printer.SetPrinterIndex(match);
+    PrinterInForce = s_.printer.CurrentPrinterName();
+    PrinterWarning.clear();
+    if (match < 0) {
         LogLine("SELECTED PRINTER: *DEFAULT*");
-    else
+        // A sheet that goes to another printer than the one asked for goes
+        // to another room: that is said, not only logged.
+        if (!SpoolPrinter.empty()) {
+            PrinterWarning = PrinterNotInstalledWarning(SpoolPrinter, PrinterInForce);
+            LogLine(PrinterWarning);
+            s_.textfil.CountReportedLine(PrinterWarning);
+            s_.service.Warning(PrinterWarning.substr(std::string("WARNING: ").size()));
+        }
+    } else {
         LogLine("SELECTED PRINTER: " + names[match]);
+    }
+    RefreshView();
 }
 
+// The printer set-up dialog chooses the printer in force; the window and the
+// setting follow it.
 void TForm2::BitBtn1Click() {
     s_.dialogs.PrinterSetup(s_.printer);
+    const std::string chosen = s_.printer.CurrentPrinterName();
+    if (chosen == PrinterInForce && PrinterWarning.empty())
+        return;
+    SpoolPrinter = chosen;
+    SpoolPrinterChange();
+}
+
+void TForm2::RetryFailedJob(const std::string& path) {
+    memory_.Forget(path);
+    LogLine("RETRY " + path + " (asked for in the message window)");
+    if (view && !SpoolBusy)
+        view->ScheduleCycle(0);
 }
 
 void TForm2::SpeedButton1Click() {

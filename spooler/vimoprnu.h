@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/printer.h"
 #include "spooler/job_claims.h"
+#include "spooler/job_journal.h"
 #include "spooler/job_search.h"
 
 class Clock;
@@ -18,6 +19,7 @@ class Shell;
 class TextFileLayer;
 class QvReg;
 class TMeldingForm;
+class ServiceLog;
 class PcfConverter;
 class TPreviewForm;
 class TOppsettForm;
@@ -58,6 +60,7 @@ struct SpoolerServices {
     TextFileLayer& textfil;
     QvReg& reg;
     TMeldingForm& melding;
+    ServiceLog& service;
     PcfConverter& pcf;
     std::unique_ptr<TPreviewForm>& preview;
     std::unique_ptr<TOppsettForm>& oppsett;
@@ -67,11 +70,16 @@ struct SpoolerServices {
 class TForm2 {
   public:
     explicit TForm2(SpoolerServices services);
+    ~TForm2();
+    TForm2(const TForm2&) = delete;
+    TForm2& operator=(const TForm2&) = delete;
 
     static constexpr int kClientWidth = 364;
     static constexpr int kCollapsedHeight = 84;
     static constexpr int kExpandedHeight = 435;
     static constexpr const char* kWindowName = "PrintSpoolerForm";
+    // The spooler log's folder when the settings name none.
+    static constexpr const char* kDefaultLogFolder = "../log";
     static constexpr const char* kShownCaption =
         "Solvanta PrintSpooler 1.08   ( Includes Vimo Preview 1.5 )";
 
@@ -89,6 +97,10 @@ class TForm2 {
     std::string SpoolFolder;
     std::vector<std::string> SpoolPrinterItems;
     std::string SpoolPrinter;
+    // The printer that sheets go to now, whichever control chose it; and a
+    // warning when the setting names a printer that is not installed.
+    std::string PrinterInForce;
+    std::string PrinterWarning;
     int SpoolCopies = 1;  // of every sheet the cycle prints
     bool SaveArc = false;
     std::string ArcFolder;
@@ -153,6 +165,18 @@ class TForm2 {
     const JobMemory& Memory() const { return memory_; }
     // This spooler's claims on jobs of the spool folder.
     JobClaims& Claims() { return claims_; }
+    // What the spooler did with its jobs: printed today, failed and why.
+    const JobJournal& Journal() const { return journal_; }
+    // A failed job is tried again at once (from the message window).
+    void RetryFailedJob(const std::string& path);
+    // The status page's file; empty when the page is turned off
+    // ("Status_Page" of PRINTSERVER; by default vimoprn-status.html in the
+    // spooler's log folder).
+    std::string StatusPageFile() const;
+    // Writes the status page now.
+    void WriteStatusPage();
+    // What the service manager is told the spooler is doing.
+    std::string ServiceStatus() const;
     // Keeps this spooler's heartbeat in the spool folder fresh; called now and
     // then by the window, also while a dialog is open, and during long waits.
     void Heartbeat();
@@ -172,6 +196,11 @@ class TForm2 {
     enum class CycleOutcome { AlreadyRunning, Idle, Settling, TookJob };
 
     CycleOutcome RunCycle();
+    // The status page and the service's status after a cycle.
+    void AfterCycle(CycleOutcome outcome);
+    void ReportPrinted(const Job& job, PrintJobStatus outcome);
+    void RecordFailure(const Job& job, const std::string& path, const std::string& text,
+                       bool retryLater);
     void ScheduleNextCycle(CycleOutcome outcome);
     bool ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing);
     void ReportReleased(const std::vector<std::string>& claims);
@@ -203,8 +232,9 @@ class TForm2 {
     void CannotList(const std::string& folderText, int error);
     void CreateDefaultSpoolFolder();
     void StartClaims();
-    bool MoveShown(const std::string& file, const std::string& shown, const std::string& target);
-    void ArchiveOrKeep(const Job& job, const std::string& target);
+    std::string MoveShown(const std::string& file, const std::string& shown,
+                          const std::string& target, bool replace);
+    std::string ArchiveOrKeep(const Job& job, const std::string& target);
     void RemoveJobFile(const Job& job);
     void KeepPrinted(const Job& job);
     void SetLamp(SpoolLamp lamp, Rgb color);
@@ -220,5 +250,11 @@ class TForm2 {
     bool started_ = false;  // FormShow has named the folders
     JobMemory memory_;
     JobClaims claims_;
+    JobJournal journal_;
+    // "Status_Page" as the settings give it; unset: the default page.
+    bool statusPageSet_ = false;
+    std::string statusPageSetting_;
+    long long lastPageMs_ = -1;
+    bool pageFailureReported_ = false;
     std::string heldClaim_;  // the claim of the job in hand, while there is one
 };

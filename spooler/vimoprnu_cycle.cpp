@@ -12,14 +12,17 @@
 
 #include "env/meldinger.h"
 #include "env/qv_reg.h"
+#include "env/service_log.h"
 #include "env/textfil.h"
 #include "pcf/pcfdebug.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_access.h"
 #include "platform/job_file.h"
 #include "platform/printer.h"
 #include "platform/shown_text.h"
 #include "preview/preview.h"
+#include "spooler/failure_words.h"
 #include "spooler/job_claims.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
@@ -32,23 +35,6 @@ constexpr int kNoPrefix = 10;  // a message line that carries its own severity w
 // A job file larger than this is not taken: what is read of a job is read
 // from a copy of it.
 constexpr long long kMostJobBytes = 512LL * 1024 * 1024;
-
-// A free name beside the wanted one: "a.pcf", then "a.1.pcf", "a.2.pcf", ...
-std::string FreeName(const std::string& wanted) {
-    if (!FileExists(wanted))
-        return wanted;
-    const auto slash = wanted.find_last_of('/');
-    const auto dot = wanted.find_last_of('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? wanted.substr(0, dot) : wanted;
-    const std::string extension = hasExtension ? wanted.substr(dot) : "";
-    for (int n = 1;; ++n) {
-        std::string candidate = stem + "." + std::to_string(n) + extension;
-        if (!FileExists(candidate))
-            return candidate;
-    }
-}
 
 bool IsWarning(const std::string& text) {
     return StartsWith(text, "ADVARSEL:") || StartsWith(text, "WARNING:");
@@ -95,6 +81,7 @@ void TForm2::TimerTimer() {
     const CycleOutcome outcome = RunCycle();
     if (outcome == CycleOutcome::AlreadyRunning)
         return;  // the running cycle names the next one
+    AfterCycle(outcome);
     if (closeDeferred_ && !SpoolBusy) {
         closeDeferred_ = false;
         if (view)
@@ -356,10 +343,12 @@ bool TForm2::RunJob(Job& job) {
         Report("WARNING: " + job.found.path + " was replaced or removed while it was printed (" +
                BareFileName(job.work) + "); it is left as it is");
         SetLamp(kCleanLamp, kLampIdle);
+        ReportPrinted(job, outcome);
         return true;
     }
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
+    ReportPrinted(job, outcome);
     return true;
 }
 
@@ -431,6 +420,41 @@ TForm2::Opened TForm2::OpenJobFile(Job& job) {
     if (JobFolderReady)
         JobFolderReady(job.folder.Path());
     return Opened::Yes;
+}
+
+// One line on standard error for the printed job, its entry on the status
+// page, and its failure lines gone from the message window.
+void TForm2::ReportPrinted(const Job& job, PrintJobStatus outcome) {
+    JobJournal::Printed printed;
+    printed.time = s_.clock.DateTimeText();
+    printed.name = job.found.name;
+    printed.printer = s_.printer.CurrentPrinterName();
+    printed.cupsJob = s_.printer.LastJobNumber();
+    printed.copies = SpoolCopies;
+    printed.pages = job.other || !s_.preview ? 0 : s_.preview->Layout().PageCount();
+    printed.file = s_.printer.LastFileWritten();
+    journal_.JobPrinted(job.found.path, printed);
+    s_.melding.JobDone(job.found.path);
+
+    std::string line = (outcome == PrintJobStatus::Cancelled ? "cancelled " : "printed ") +
+                       job.found.path + " on \"" + printed.printer + "\"";
+    std::string details;
+    if (printed.cupsJob > 0)
+        details = "CUPS job " + std::to_string(printed.cupsJob);
+    else if (!printed.file.empty())
+        details = printed.file;
+    if (printed.pages > 0)
+        details += std::string(details.empty() ? "" : ", ") + std::to_string(printed.pages) +
+                   (printed.pages == 1 ? " page" : " pages");
+    details += std::string(details.empty() ? "" : ", ") + std::to_string(printed.copies) +
+               (printed.copies == 1 ? " copy" : " copies");
+    line += " (" + details + ")";
+    if (outcome == PrintJobStatus::Cancelled)
+        line += ": cancelled in the print system";
+    if (!PrinterWarning.empty())
+        line += "; printer \"" + SpoolPrinter + "\" is not installed";
+    const bool warn = outcome == PrintJobStatus::Cancelled || !PrinterWarning.empty();
+    s_.service.Line(warn ? ServiceLog::Priority::Warning : ServiceLog::Priority::Info, line);
 }
 
 bool TForm2::ConvertPcfJob(Job& job) {
@@ -557,16 +581,22 @@ PrintJobStatus TForm2::WaitForPrinter() {
 void TForm2::CleanUp(Job& job) {
     status("CLEANING UP");
     if (job.pcf) {
+        std::string archived;
         if (FileExists(job.work)) {
             if (SaveArc)
-                ArchiveOrKeep(job, job.found.archivePath);
+                archived = ArchiveOrKeep(job, job.found.archivePath);
             else
                 RemoveJobFile(job);
         }
         // The converted sheet is never a job of its own; it can be made again
-        // from the archived PCF.
+        // from the archived PCF. It goes beside the PCF under the name the
+        // PCF got there ("a.1.pcf", "a.1.ppv").
+        const std::string sheetArchive =
+            !archived.empty() && SameFile(ParentFolder(archived), ParentFolder(job.sheetArchive))
+                ? WithExtension(archived, ".ppv")
+                : job.sheetArchive;
         if (!SaveArc || job.sheetArchive.empty() ||
-            !MoveShown(job.sheet, job.sheetShown, job.sheetArchive))
+            MoveShown(job.sheet, job.sheetShown, sheetArchive, false).empty())
             DeleteJobFile(job.sheet);
         return;
     }
@@ -582,7 +612,7 @@ void TForm2::CleanUp(Job& job) {
 // passes over it until it changes or, after a failed print, until it is due
 // again.
 void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
-    Report(text);
+    status(text);
     SetLamp(lamp, kLampRed);
     SpoolBusy = false;
     const long long retryAt =
@@ -597,6 +627,7 @@ void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bo
     }
     if (!back.empty())
         memory_.Failed(back, job.found.seen, retryAt);
+    RecordFailure(job, back.empty() ? job.found.path : back, text, retryLater);
     // A converted sheet is made again from its PCF at the next try.
     if (job.pcf)
         DeleteJobFile(job.sheet);
@@ -685,36 +716,52 @@ void TForm2::NoSpace(const std::string& folderText) {
 }
 
 bool TForm2::MoveJobFile(const std::string& source, const std::string& target) {
-    return MoveShown(source, source, target);
+    return !MoveShown(source, source, target, true).empty();
 }
 
 // Moves a file that lines name as `shown` (a job under its claim is named by
-// its own path).
-bool TForm2::MoveShown(const std::string& file, const std::string& shown,
-                       const std::string& target) {
-    status("MOVES " + shown + " TO " + target);
-    if (target.empty())
-        return false;
-    // A rename replaces a file of the target's name.
-    return MoveFileTo(file, target);
+// its own path). With `replace` a file of the target's name is replaced;
+// without, it is kept and the file takes the first free name beside it.
+// Returns where the file went; empty when it was not moved.
+std::string TForm2::MoveShown(const std::string& file, const std::string& shown,
+                              const std::string& target, bool replace) {
+    if (target.empty()) {
+        status("MOVES " + shown + " TO " + target);
+        return {};
+    }
+    if (replace) {
+        status("MOVES " + shown + " TO " + target);
+        return MoveFileTo(file, target) ? target : std::string();
+    }
+    const std::string placed = MoveFileToFreeName(file, target);
+    status("MOVES " + shown + " TO " + (placed.empty() ? target : placed));
+    return placed;
 }
 
-void TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
+// The archive keeps every revision of a job; only the one "spool." file of a
+// drawing's kind with archiving off is replaced by the next. A job the
+// archive refuses goes to the backup folder, else stays in the spool folder
+// under a name no search takes. Returns where it went in the archive.
+std::string TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
     const std::string& shown = job.found.path;
-    if (MoveShown(job.work, shown, target))
-        return;
-    const std::string backup = FreeName(JoinPath(s_.reg.solvantapath("backup"), job.found.name));
-    if (MoveFileTo(job.work, backup)) {
+    const bool oneOfItsKind = job.other && !SaveArc;
+    const std::string archived = MoveShown(job.work, shown, target, oneOfItsKind);
+    if (!archived.empty())
+        return archived;
+    const std::string backup =
+        MoveFileToFreeName(job.work, JoinPath(s_.reg.solvantapath("backup"), job.found.name));
+    if (!backup.empty()) {
         status("WARNING: " + shown + " not archived, moved to " + backup);
-        return;
+        return {};
     }
-    const std::string kept = FreeName(shown + ".notarchived");
-    if (MoveFileTo(job.work, kept)) {
+    const std::string kept = MoveFileToFreeName(job.work, shown + ".notarchived");
+    if (!kept.empty()) {
         status("WARNING: " + shown + " not archived, kept as " + kept);
-        return;
+        return {};
     }
     KeepPrinted(job);
     status("WARNING: " + shown + " not archived, left in the spool folder and not printed again");
+    return {};
 }
 
 void TForm2::RemoveJobFile(const Job& job) {
@@ -732,4 +779,28 @@ void TForm2::KeepPrinted(const Job& job) {
         claims_.Keep(job.work);
     else
         memory_.Stuck(job.found.path, job.found.seen);
+}
+
+// The failure as the print room sees it: a line of the message window that a
+// retry can start from, an entry on the status page, and one line on standard
+// error. A failure of the print system is "waiting": it is tried again.
+void TForm2::RecordFailure(const Job& job, const std::string& path, const std::string& text,
+                           bool retryLater) {
+    s_.melding.Melding(kNoPrefix, text, path);
+    JobJournal::Failed failed;
+    failed.path = path;
+    failed.name = BareFileName(path);
+    failed.since = s_.clock.DateTimeText();
+    failed.reason = FailureReason(text, job.found.path);
+    failed.advice = FailureAdvice(text, retryLater, RetryInterval);
+    failed.retriedByItself = retryLater;
+    journal_.JobFailed(failed);
+    std::string line =
+        (retryLater ? "waiting " : "failed ") + job.found.path + ": " + failed.reason;
+    if (retryLater)
+        line += "; tried again by itself";
+    if (!PrinterWarning.empty())
+        line += "; printer \"" + SpoolPrinter + "\" is not installed";
+    s_.service.Line(retryLater ? ServiceLog::Priority::Warning : ServiceLog::Priority::Error, line);
+    s_.service.Status(ServiceStatus());
 }

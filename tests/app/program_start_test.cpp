@@ -165,19 +165,65 @@ TEST_F(ProgramStartTest, TheStartUpCleanUpLeavesThePrintSystemsFolderAlone) {
         Logged("HINT: " + printSpool.string() + "/ belongs to the print system; left alone"));
 }
 
-TEST_F(ProgramStartTest, ALogFolderThatCannotBeUsedIsReportedAndTheRunGoesOn) {
+// A spooler that cannot keep its log or its settings cannot work
+// unattended: the start ends, with the reason, and a status that the service
+// manager shows as failed.
+TEST_F(ProgramStartTest, ALogFolderThatCannotBeUsedEndsTheStartWithItsReason) {
     fs::create_directories(t.appdata / "Solvanta/data");
     fs::create_directory_symlink("log", t.appdata / "Solvanta/log");  // a loop
     WriteStandard("LogToFile=1\r\n");
-    ASSERT_EQ(t.p().Start({}), 0);
+    EXPECT_EQ(t.p().Start({}), Program::kExitCannotWork);
+    EXPECT_EQ(t.p().StartFailure, "cannot write the log folder " + t.appdata.string() +
+                                      "/Solvanta/log/: Too many levels of symbolic links");
     t.p().End();
-    ASSERT_GE(t.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(t.dialogs.boxes.front().text,
-              "Feil under åpning av " + LogFile() + "  (FEILNR.: 40)");
-    EXPECT_EQ(t.dialogs.boxes.back().text,
-              "Feil under oppretting av ny fil: " + LogFile() + "  (40)");
-    EXPECT_TRUE(Logged("FEIL: [mkdirsafe:40] kan ikke opprette mappen " + t.appdata.string() +
-                       "/Solvanta/log/"));
+}
+
+TEST_F(ProgramStartTest, AnUnusableSettingsFolderEndsTheStartWithItsReason) {
+    // APPDATA is a file: no settings folder can be made below it.
+    TestProgram::WriteFile(t.root / "plain-file", "x");
+    t.host.env["APPDATA"] = (t.root / "plain-file").string();
+    EXPECT_EQ(t.p().Start({}), Program::kExitCannotWork);
+    EXPECT_EQ(t.p().StartFailure, "cannot create the settings file " + t.root.string() +
+                                      "/plain-file/Solvanta/etc/solvanta.ini: Not a directory");
+    t.p().End();
+
+    // A settings file that is there but cannot be read as one.
+    t.host.env["APPDATA"] = t.appdata.string();
+    t.Restart();
+    fs::create_directories(t.work / "conf.ini");
+    EXPECT_EQ(t.p().Start({"--config", "conf.ini"}), Program::kExitCannotWork);
+    EXPECT_EQ(t.p().StartFailure,
+              "cannot read the settings file " + t.work.string() + "/conf.ini: it is a folder");
+    t.p().End();
+}
+
+TEST_F(ProgramStartTest, ConfigNamesTheFileAndItsFolderIsMadeWhenMissing) {
+    TestProgram::WriteFile(t.work / "solvanta.ini", "[STANDARD]\r\nLogToFile=1\r\n");
+    const std::string file = (t.root / "srv/etc/vimoprn.ini").string();
+    ASSERT_EQ(t.p().Start({"--config", file}), 0);
+    t.p().End();
+    EXPECT_EQ(t.p().reg.IniPath, file);
+    EXPECT_NE(TestProgram::ReadFile(file).find("MODIFIED_NAME=" + file), std::string::npos);
+    // The working folder's file is not the one in use.
+    EXPECT_EQ(TestProgram::ReadFile(t.work / "solvanta.ini"), "[STANDARD]\r\nLogToFile=1\r\n");
+}
+
+TEST_F(ProgramStartTest, ASpoolerLogFolderThatCannotBeMadeEndsTheStart) {
+    fs::create_directories(t.appdata / "Solvanta/data");
+    TestProgram::WriteFile(t.root / "not-a-folder", "x");
+    WriteStandard("[PRINTSERVER]\r\nLogFiles=" + (t.root / "not-a-folder/log").string() + "\r\n");
+    ASSERT_EQ(t.p().Start({}), 0);
+    ASSERT_EQ(t.p().CreateWindows(), 0);
+    EXPECT_EQ(t.p().CheckSpoolerLogFolder(), Program::kExitCannotWork);
+    EXPECT_EQ(t.p().StartFailure, "cannot write the spooler's log folder " + t.root.string() +
+                                      "/not-a-folder/log/: Not a directory");
+    // A folder that is only missing is made.
+    t.Restart();
+    WriteStandard("[PRINTSERVER]\r\nLogFiles=" + (t.root / "new/log").string() + "\r\n");
+    ASSERT_EQ(t.p().Start({}), 0);
+    ASSERT_EQ(t.p().CreateWindows(), 0);
+    EXPECT_EQ(t.p().CheckSpoolerLogFolder(), 0);
+    EXPECT_TRUE(fs::is_directory(t.root / "new/log"));
 }
 
 TEST_F(ProgramStartTest, ClearLogOnStartupEmptiesTheLogFirst) {

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 
 #include "env/qv_reg_ini.h"
 #include "tests/fakes/other_user.h"
@@ -57,6 +59,7 @@ TEST_F(IniFileTest, WritesBackWhatWasWrittenInWindows1252) {
 TEST_F(IniFileTest, AMissingFileGivesDefaultsAndAnUnwritablePlaceFails) {
     IniFile ini((t.work / "none/solvanta.ini").string());
     EXPECT_EQ(ini.ReadInteger("S", "k", 5), 5);
+    ini.WriteInteger("S", "k", 6);
     EXPECT_FALSE(ini.UpdateFile());
     EXPECT_EQ(ini.LastWrite().error, ENOENT);
 }
@@ -94,6 +97,87 @@ TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
     ASSERT_NE(result, -1) << "no child process could run the check";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(TestProgram::ReadFile(path), "[STANDARD]\r\nFirma_Navn=Verft AS\r\n");
+}
+
+// The administrator's file as written by hand: comments, blank lines, a key
+// the program does not know, LF line ends, a key twice.
+const char* const kHandWritten =
+    "; solvanta.ini for the print room\n"
+    "\n"
+    "[PRINTSERVER]\n"
+    "; the shop's big printer\n"
+    "Spool_Printer = Shop\n"
+    "Local_Note=ask Kari\n"
+    "Spool_Timer=10\n"
+    "Spool_Timer=99\n"
+    "\n"
+    "; end of the spooler's part\n"
+    "[STANDARD]\n"
+    "LogToFile=1\n";
+
+TEST_F(IniFileTest, TheAdministratorsLinesStayAndOnlyChangedKeysAreWritten) {
+    TestProgram::WriteFile(path, kHandWritten);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("PRINTSERVER", "Spool_Timer", 0), 10);  // the first one counts
+    ini.WriteInteger("PRINTSERVER", "Spool_Timer", 5);
+    ini.WriteString("PRINTSERVER", "Spool_Printer", "Shop");  // as it is: no change
+    ini.WriteString("PRINTSERVER", "Retry_Interval", "30");
+    ini.WriteString("INI_SELF", "MODIFIED_USER", "KARI");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(TestProgram::ReadFile(path),
+              "; solvanta.ini for the print room\n"
+              "\n"
+              "[PRINTSERVER]\n"
+              "; the shop's big printer\n"
+              "Spool_Printer = Shop\n"
+              "Local_Note=ask Kari\n"
+              "Spool_Timer=5\n"
+              "Spool_Timer=99\n"
+              "Retry_Interval=30\n"
+              "\n"
+              "; end of the spooler's part\n"
+              "[STANDARD]\n"
+              "LogToFile=1\n"
+              "\n"
+              "[INI_SELF]\n"
+              "MODIFIED_USER=KARI\n"
+              "\n");
+    EXPECT_FALSE(ini.Changed());
+}
+
+TEST_F(IniFileTest, NothingIsWrittenWhenNothingChanged) {
+    TestProgram::WriteFile(path, kHandWritten);
+    const auto old = std::filesystem::last_write_time(path) - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, old);
+    IniFile ini(path);
+    ini.WriteString("PRINTSERVER", "Spool_Printer", "Shop");
+    ini.WriteInteger("PRINTSERVER", "Spool_Timer", 10);
+    ini.WriteBool("standard", "logtofile", true);
+    EXPECT_FALSE(ini.Changed());
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(std::filesystem::last_write_time(path), old);
+    EXPECT_EQ(TestProgram::ReadFile(path), kHandWritten);
+}
+
+TEST_F(IniFileTest, AnEditMadeOnDiskMeanwhileSurvivesTheWrite) {
+    TestProgram::WriteFile(path, kHandWritten);
+    IniFile ini(path);
+    ini.WriteInteger("PRINTSERVER", "Spool_Timer", 3);
+    // The administrator names another printer and adds a comment while the
+    // program runs.
+    std::string edited = kHandWritten;
+    edited.replace(edited.find("Spool_Printer = Shop"), 20, "Spool_Printer=Office");
+    edited += "; moved to the office\n";
+    TestProgram::WriteFile(path, edited);
+    ASSERT_TRUE(ini.UpdateFile());
+    // The program's own view is unchanged, and a later write of what it read
+    // then is no change either.
+    ini.WriteString("PRINTSERVER", "Spool_Printer", "Shop");
+    ASSERT_TRUE(ini.UpdateFile());
+    IniFile again(path);
+    EXPECT_EQ(again.ReadString("PRINTSERVER", "Spool_Printer", ""), "Office");
+    EXPECT_EQ(again.ReadInteger("PRINTSERVER", "Spool_Timer", 0), 3);
+    EXPECT_NE(TestProgram::ReadFile(path).find("; moved to the office\n"), std::string::npos);
 }
 
 }  // namespace

@@ -50,20 +50,17 @@ TEST_F(TextFileFaults, PathsThatCannotBeLookedAtFailTheOperationAndAbortNothing)
             << c.what;
         EXPECT_EQ(fresh.dialogs.boxes[1].text, "Feil under lukking av fil") << c.what;
 
-        // The log file: not loaded at start (and said so), not written at the end.
+        // The log file: its lines cannot be appended, said once.
         fresh.dialogs.boxes.clear();
         layer.Start(c.folder, "/opt/bin/vimoprn");
-        layer.LoadLogFile();
+        layer.OpenLogFile();
         layer.LogActive = true;
         layer.WriteLog("a line");
-        layer.WriteLogFile();
-        ASSERT_EQ(fresh.dialogs.boxes.size(), 2u) << c.what;
-        EXPECT_EQ(fresh.dialogs.boxes[0].text, "Feil under åpning av " + layer.LogFile() +
-                                                   "  (FEILNR.: " + std::to_string(c.error) + ")")
-            << c.what;
-        EXPECT_EQ(fresh.dialogs.boxes[1].text,
-                  "Feil under oppretting av ny fil: " + layer.LogFile() + "  (" +
-                      std::to_string(c.error) + ")")
+        layer.WriteLog("another line");
+        layer.CloseLogFile();
+        ASSERT_EQ(fresh.dialogs.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(fresh.dialogs.boxes[0].text,
+                  "Feil under åpning av " + layer.LogFile() + "  (" + std::to_string(c.error) + ")")
             << c.what;
     }
 }
@@ -77,15 +74,15 @@ TEST_F(TextFileFaults, ALogFolderOfModeZeroStopsAnOrdinaryUserWithoutAnAbort) {
     const std::string folder = (t.appdata / "log").string();
     const int result = RunAsOrdinaryUser([&] {
         p.textfil.Start(folder, "vimoprn");
-        p.textfil.LoadLogFile();
-        const bool loadSaid = dialogs.boxes.size() == 1 &&
-                              dialogs.boxes[0].text ==
-                                  "Feil under åpning av " + p.textfil.LogFile() + "  (FEILNR.: 13)";
+        p.textfil.OpenLogFile();
         p.textfil.LogActive = true;
         p.textfil.WriteLog("FEIL: something");
-        p.textfil.WriteLogFile();
+        const bool logSaid =
+            dialogs.boxes.size() == 1 &&
+            dialogs.boxes[0].text == "Feil under åpning av " + p.textfil.LogFile() + "  (13)";
+        p.textfil.CloseLogFile();
         const int appended = p.textfil.AppendLineToFile(p.textfil.LogFile(), "x");
-        return (loadSaid ? 0 : 1) | (appended != 0 ? 0 : 2) | (dialogs.boxes.size() == 4 ? 0 : 4);
+        return (logSaid ? 0 : 1) | (appended != 0 ? 0 : 2) | (dialogs.boxes.size() == 3 ? 0 : 4);
     });
     ASSERT_NE(result, -1) << "no child process could run the check";
     EXPECT_EQ(result, 0);
@@ -163,22 +160,21 @@ TEST_F(TextFileFaults, AFullDiskFailsTheWriteOnceAndTheFileStaysAPrefix) {
     EXPECT_EQ(tf().ErrorCount, 1);
 }
 
-TEST_F(TextFileFaults, AFullDiskAtTheEndLeavesTheOldLogWhole) {
+TEST_F(TextFileFaults, AFullDiskKeepsTheOldLogAndIsSaidOnce) {
     SmallTmpfs disk(t.root / "disk", "16k");
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why();
     tf().Start(disk.Folder().string(), "/opt/bin/vimoprn");
     const std::string old = "2026-12-09 08:00:00 yesterday's run\r\n";
     TestProgram::WriteFile(tf().LogFile(), old);
-    tf().LoadLogFile();
+    tf().OpenLogFile();
     FillUp(disk.Folder());
     tf().LogActive = true;
     for (int i = 0; i < 500; ++i) tf().WriteLog("today's line " + std::to_string(i));
-    tf().WriteLogFile();
-    EXPECT_EQ(TestProgram::ReadFile(tf().LogFile()), old);
+    tf().CloseLogFile();
+    EXPECT_EQ(TestProgram::ReadFile(tf().LogFile()).substr(0, old.size()), old);
     ASSERT_EQ(t.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(t.dialogs.boxes[0].text,
-              "Feil under oppretting av ny fil: " + tf().LogFile() + "  (28)");
+    EXPECT_EQ(t.dialogs.boxes[0].text, "Feil under åpning av " + tf().LogFile() + "  (28)");
 }
 
 }  // namespace

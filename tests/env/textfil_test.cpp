@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/posix_platform.h"
 #include "tests/fakes/test_program.h"
 
@@ -115,19 +117,51 @@ TEST_F(TextFileTest, ClearLogLeavesOneLineAndResetsTheErrorCount) {
 }
 
 TEST_F(TextFileTest, TheLogFileGrowsAcrossRuns) {
+    std::filesystem::create_directories(t.appdata / "log");
     tf().Start((t.appdata / "log/").string(), "/opt/bin/vimoprn");
     EXPECT_EQ(tf().LogFile(), (t.appdata / "log/vimoprn.log").string());
     tf().LogActive = true;
     tf().WriteLog("first run");
-    tf().WriteLogFile();
+    tf().OpenLogFile();  // what was logged before comes first
+    tf().WriteLog("first run goes on");
+    tf().CloseLogFile();
     t.Restart();
     tf().Start((t.appdata / "log/").string(), "/opt/bin/vimoprn");
-    tf().LoadLogFile();
+    tf().OpenLogFile();
     tf().LogActive = true;
     tf().WriteLog("second run");
-    tf().WriteLogFile();
     EXPECT_EQ(TestProgram::ReadFile(t.appdata / "log/vimoprn.log"),
-              "2026-12-10 12:00:00 first run\r\n2026-12-10 12:00:00 second run\r\n");
+              "2026-12-10 12:00:00 first run\r\n2026-12-10 12:00:00 first run goes on\r\n"
+              "2026-12-10 12:00:00 second run\r\n");
+}
+
+TEST_F(TextFileTest, ALogRenamedByALogRotatorIsLeftAloneAndNoLinesComeBack) {
+    std::filesystem::create_directories(t.appdata / "log");
+    tf().Start((t.appdata / "log/").string(), "/opt/bin/vimoprn");
+    tf().OpenLogFile();
+    tf().LogActive = true;
+    tf().WriteLog("before the rotation");
+    std::filesystem::rename(tf().LogFile(), tf().LogFile() + ".1");
+    tf().WriteLog("after the rotation");
+    tf().CloseLogFile();
+    EXPECT_EQ(TestProgram::ReadFile(tf().LogFile() + ".1"),
+              "2026-12-10 12:00:00 before the rotation\r\n");
+    EXPECT_EQ(TestProgram::ReadFile(tf().LogFile()), "2026-12-10 12:00:00 after the rotation\r\n");
+}
+
+TEST_F(TextFileTest, MemoryHoldsOnlyTheLatestLinesAndTheCounts) {
+    std::filesystem::create_directories(t.appdata / "log");
+    tf().Start((t.appdata / "log/").string(), "/opt/bin/vimoprn");
+    tf().OpenLogFile();
+    tf().LogActive = true;
+    const std::size_t lines = 3 * TextFileLayer::kRecentLogLines;
+    for (std::size_t i = 0; i < lines; ++i) tf().WriteLog("WARNING: line " + std::to_string(i));
+    EXPECT_EQ(tf().LogList.size(), TextFileLayer::kRecentLogLines);
+    EXPECT_EQ(tf().LogList.back(),
+              "2026-12-10 12:00:00 WARNING: line " + std::to_string(lines - 1));
+    EXPECT_EQ(tf().WarningCount, static_cast<int>(lines));
+    const std::string file = TestProgram::ReadFile(tf().LogFile());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')), lines);
 }
 
 }  // namespace

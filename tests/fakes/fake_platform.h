@@ -61,7 +61,13 @@ class FakeDialogs : public Dialogs {
         ++printDialogs;
         return printDialogAnswer;
     }
-    void PrinterSetup(Printer&) override { ++printerSetups; }
+    // What the printer set-up dialog does, when set (a choice of printer).
+    std::function<void(Printer&)> onPrinterSetup;
+    void PrinterSetup(Printer& printer) override {
+        ++printerSetups;
+        if (onPrinterSetup)
+            onPrinterSetup(printer);
+    }
     bool ShowBenderChooser(TBendForm& form) override {
         ++benderChoosers;
         return onBenderChooser ? onBenderChooser(form) : false;

@@ -137,6 +137,27 @@ TEST_F(SheetExport, PngOfASheetOfSeveralPagesIsOneNumberedFilePerPage) {
     EXPECT_EQ(text.find("AV " + std::to_string(pages + 1)), std::string::npos);
 }
 
+// The PNG export lays a sheet out as the PDF does: the real pipeline that gave
+// 3 PNG pages against 4 PDF pages when its texts were measured at another
+// resolution than they were drawn.
+TEST_F(SheetExport, PngPagesAreThePdfsPages) {
+    const auto pcf = std::filesystem::path(VIMO_CORPUS_DIR) / "glbconv__BM_CII_SISO.pcf";
+    if (!std::filesystem::exists(pcf))
+        GTEST_SKIP() << "no collection of real PCF files at " << pcf.parent_path();
+    std::filesystem::copy_file(pcf, t.work / "siso.pcf");
+    int code = -1;
+    ExportOutput(t, "siso.pcf", Out("siso.png"), code);
+    ASSERT_EQ(code, 0);
+    int pngs = 0;
+    while (std::filesystem::exists(Out("siso-" + std::to_string(pngs + 1) + ".png"))) ++pngs;
+    std::string error;
+    ASSERT_EQ(ExportSheet(t.p(), "siso.pcf", Out("siso.pdf"), error), 0) << error;
+    const std::string text = PdfText(Out("siso.pdf"));
+    ASSERT_GT(pngs, 1);
+    const std::string last = "ARK " + std::to_string(pngs) + " AV " + std::to_string(pngs);
+    EXPECT_NE(text.find(last), std::string::npos) << last;
+}
+
 struct FailureCase {
     const char* name;
     const char* sheet;  // written into the working folder when not empty

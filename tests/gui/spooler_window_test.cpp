@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <chrono>
@@ -85,12 +88,24 @@ TEST_F(SpoolerWindowQtTest, CheckBoxesAndFoldersReachTheModel) {
     errStop->setChecked(false);
     EXPECT_FALSE(F().ErrStop);
 
+    // A folder field takes effect on Enter or on leaving it, not while typed.
     auto edits = window->findChildren<QLineEdit*>();
     ASSERT_EQ(edits.size(), 3);
+    const std::string before = F().SpoolFolder;
     edits[0]->setFocus();
     edits[0]->selectAll();
-    edits[0]->insert("/srv/jobs/");  // as typed: textEdited
+    edits[0]->insert("/srv/jo");  // as typed, half way
+    EXPECT_EQ(F().SpoolFolder, before);
+    edits[0]->insert("bs/");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edits[0], &enter);
     EXPECT_EQ(F().SpoolFolder, "/srv/jobs/");
+    edits[2]->selectAll();
+    edits[2]->insert("/srv/logs/");
+    EXPECT_NE(F().LogFolder, "/srv/logs/");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edits[2], &leave);
+    EXPECT_EQ(F().LogFolder, "/srv/logs/");
 
     // And back: the model's state shows in the controls.
     F().SaveArc = false;
@@ -111,6 +126,26 @@ TEST_F(SpoolerWindowQtTest, PrinterListIsThePrintersAndAChoiceSelectsThePrinter)
     printers->setCurrentIndex(0);
     EXPECT_EQ(F().SpoolPrinter, "Shop printer");
     EXPECT_EQ(t.printer.index, 0);
+
+    // The printer set-up dialog's choice shows at once, and becomes the setting.
+    t.dialogs.onPrinterSetup = [](Printer& printer) { printer.SetPrinterIndex(1); };
+    F().BitBtn1Click();
+    EXPECT_EQ(printers->currentText().toStdString(), "PDF file");
+    EXPECT_EQ(F().SpoolPrinter, "PDF file");
+}
+
+TEST_F(SpoolerWindowQtTest, APrinterThatIsNotInstalledIsNamedAndThePrinterInForceShown) {
+    F().SpoolPrinter = "Office";
+    F().SpoolPrinterChange();
+    QComboBox* printers = Child<QComboBox>();
+    ASSERT_NE(printers, nullptr);
+    EXPECT_EQ(printers->currentText().toStdString(), "Shop printer");
+    bool named = false;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        named = named || label->text().contains("\"Office\" not installed");
+    EXPECT_TRUE(named);
+    EXPECT_EQ(F().PrinterWarning,
+              "WARNING: printer \"Office\" is not installed; printing on \"Shop printer\" instead");
 }
 
 TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {

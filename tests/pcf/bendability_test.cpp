@@ -62,7 +62,7 @@ class BendabilityTest : public ::testing::Test {
 
 TEST_F(BendabilityTest, PipeIntoBendGetsTheBendersGripAndRadius) {
     Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    EXPECT_EQ(t.p().preview->TestBending(), "");
+    EXPECT_EQ(t.p().preview->TestBending().reason, "");
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"880.0", "80.0"}));
     EXPECT_EQ(t.dialogs.benderChoosers, 0);
     EXPECT_TRUE(t.p().melding.MeldingListe.empty());
@@ -97,12 +97,87 @@ TEST_F(BendabilityTest, LengthDecimalsChooseTheTextForm) {
         t.p().preview->TestBending();
         EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{c.pipe, c.bend}));
     }
-    // The general form keeps the fraction a value really has.
+    // No rounding keeps the fraction a value really has, up to three decimals.
     t.p().LengthDecimals = -1;
-    t.p().sizes.BenderGrip[8] = 120.25;
-    Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    t.p().preview->TestBending();
-    EXPECT_EQ(tab().Cell(2, 1), "879.75");
+    for (const auto& [grip, pipe] :
+         {std::pair{120.25, "879.75"}, std::pair{120.12345, "879.877"}, std::pair{120.0, "880"}}) {
+        t.p().sizes.BenderGrip[8] = grip;
+        Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
+        t.p().preview->TestBending();
+        EXPECT_EQ(tab().Cell(2, 1), pipe);
+    }
+}
+
+// Each pipe and bend is bent with the bender's row for its own size, not the
+// size of the sheet's last pipe. B1: 76.1 grip 140 radius 95, 60.3 grip 120
+// radius 80.
+TEST_F(BendabilityTest, EachRowGetsTheBendersRowForItsOwnSize) {
+    Fill({{"rør", "1000.0", ""},
+          {"bend", "76.0", "90.0"},
+          {"flens", "10", ""},
+          {"rør", "1000.0", ""},
+          {"bend", "76.0", "90.0"}});
+    for (int r : {1, 2}) tab().SetCell(19, r, "76.1");
+    for (int r : {3, 4, 5}) tab().SetCell(19, r, "60.3");
+    t.p().sizes.PipeSizeIndex = 8;  // the last pipe row's size, as the loader leaves it
+    EXPECT_EQ(t.p().preview->TestBending().error, 0);
+    EXPECT_EQ(Lengths(1, 5), (std::vector<std::string>{"860.0", "95.0", "10", "880.0", "80.0"}));
+}
+
+TEST_F(BendabilityTest, APipeOrBendOfASizeTheBenderLacksFailsNamingTheSize) {
+    t.dialogs.unattended = true;
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> rows;  // kind, diameter
+        const char* reason;
+    } cases[] = {
+        {"a pipe",
+         {{"rør", "114.3"}, {"bend", "60.3"}},
+         "bender B1 has no row for pipe size 114.3"},
+        {"a bend and a pipe",
+         {{"bend", "88.9"}, {"rør", "114.3"}, {"rør", "88.9"}},
+         "bender B1 has no row for pipe sizes 88.9, 114.3"},
+        {"a diameter of no size", {{"rør", "63.5"}}, "bender B1 has no row for pipe size 63.5"},
+        {"flanges and reducers need none",
+         {{"flens", "114.3"}, {"reduksjon", "88.9"}, {"rør", "60.3"}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab().Clear();
+        int r = 1;
+        for (const auto& [kind, diameter] : c.rows) {
+            tab().SetCell(1, r, kind);
+            tab().SetCell(2, r, "1000.0");
+            tab().SetCell(3, r, "90.0");
+            tab().SetCell(19, r++, diameter);
+        }
+        const auto outcome = t.p().preview->TestBending();
+        EXPECT_EQ(outcome.reason, c.reason);
+        EXPECT_EQ(outcome.error, *c.reason ? TPreviewForm::kNoBender : 0);
+    }
+}
+
+TEST_F(BendabilityTest, APipeShorterThanTheGripFailsNamingItsPositionAndLength) {
+    Fill({{"rør", "1000.0", ""},
+          {"bend", "76.0", "90.0"},
+          {"rør", "100.0", ""},
+          {"bend", "76.0", "90.0"},
+          {"rør", "120.0", ""},
+          {"bend", "76.0", "90.0"}});
+    for (int r = 1; r <= 6; ++r) tab().SetCell(0, r, std::to_string(r));
+    const auto outcome = t.p().preview->TestBending();
+    EXPECT_EQ(outcome.error, TPreviewForm::kPipeTooShort);
+    EXPECT_EQ(outcome.reason,
+              "the pipe at position 3 is 100 mm long, shorter than the grip of 120 mm of bender "
+              "B1 for pipe size 60.3");
+    // Nothing is rewritten: no cut length is ever printed negative.
+    EXPECT_EQ(Lengths(1, 6),
+              (std::vector<std::string>{"1000.0", "76.0", "100.0", "76.0", "120.0", "76.0"}));
+    // A pipe as long as the grip is cut to nothing before its bend.
+    tab().SetCell(2, 3, "150.0");
+    EXPECT_EQ(t.p().preview->TestBending().error, 0);
+    EXPECT_EQ(Lengths(5, 5), (std::vector<std::string>{"0.0"}));
 }
 
 // Every row of the sheet is printed, so every row is adjusted: also those
@@ -122,7 +197,7 @@ TEST_F(BendabilityTest, EveryRowUpToTheSheetsLastIsAdjusted) {
     expected.insert(expected.end(), {"230.0", "33.1", "500.0"});
     Fill(rows);
     ASSERT_EQ(tab().LastRow(), 63);
-    EXPECT_EQ(t.p().preview->TestBending(), "");
+    EXPECT_EQ(t.p().preview->TestBending().reason, "");
     for (int r = 1; r <= 63; ++r) EXPECT_EQ(tab().Cell(2, r), expected[r - 1]) << "row " << r;
 }
 
@@ -158,7 +233,7 @@ TEST_F(BendabilityTest, WithoutAUsableBenderUnattendedTheReasonIsGivenAndNothing
         table.SetCell(2, 2, "76.0");
         table.SetCell(3, 2, "90.0");
 
-        const std::string reason = fresh.p().preview->TestBending();
+        const std::string reason = fresh.p().preview->TestBending().reason;
         if (c.catalogue) {
             EXPECT_EQ(reason, c.reason);
         } else {
@@ -175,13 +250,13 @@ TEST_F(BendabilityTest, ABenderLeftInForceServesASheetThatNamesNone) {
     t.dialogs.unattended = true;
     t.p().bendForm->SelectBender(TBendForm::kNoBenderSelected);
     Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    EXPECT_EQ(t.p().preview->TestBending(), "");
+    EXPECT_EQ(t.p().preview->TestBending().reason, "");
     EXPECT_EQ(t.p().bendForm->BenderListText(), "B1");
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"880.0", "80.0"}));
     // A sheet that names another bender gets that one, not the one in force.
     t.p().bendForm->SelectBender("B2");
     Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-    EXPECT_EQ(t.p().preview->TestBending(), "");
+    EXPECT_EQ(t.p().preview->TestBending().reason, "");
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"850.0", "90.0"}));
 }
 
@@ -210,7 +285,7 @@ TEST_F(BendabilityTest, TheOperatorsAnswerToTheChooserDecides) {
         t.p().bendForm->SelectBender("B9");  // not in the catalogue
         t.p().sizes.BenderRadius[8] = 0;     // and nothing for the size in force
         Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}});
-        EXPECT_EQ(t.p().preview->TestBending(), c.reason);
+        EXPECT_EQ(t.p().preview->TestBending().reason, c.reason);
         EXPECT_EQ(t.dialogs.benderChoosers, 1);
         ASSERT_EQ(t.p().melding.MeldingListe.size(), 1u);
         EXPECT_EQ(t.p().melding.MeldingListe[0], "FEIL: VELG EN BØYE FOR 60.3");
@@ -221,7 +296,7 @@ TEST_F(BendabilityTest, TheOperatorsAnswerToTheChooserDecides) {
 TEST_F(BendabilityTest, SheetWithoutPipesIsUnchangedButStillChecked) {
     t.p().bendForm->SelectBender("B3");  // nothing at 60.3
     Fill({{"flens", "", ""}, {"bend", "76.0", "90.0"}});
-    EXPECT_EQ(t.p().preview->TestBending(), "no bender chosen");
+    EXPECT_EQ(t.p().preview->TestBending().reason, "no bender chosen");
     EXPECT_EQ(t.dialogs.benderChoosers, 1);
     EXPECT_EQ(Lengths(1, 2), (std::vector<std::string>{"", "76.0"}));
 }
@@ -235,7 +310,8 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     TestProgram t;
     MakeLoadWindows(t);
     t.dialogs.unattended = true;
-    // A test bender with grip 100 and radius 200 at every pipe size.
+    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm) and radius 200
+    // at every pipe size.
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders>\n<bender>\n"
         "<shortname>T100</shortname>\n";
@@ -243,7 +319,7 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
         const std::string d = NumToText(0, 1, PipeSizeTables::Diameter()[k]);
         xml += "<pipe nd=\"" + std::to_string(PipeSizeTables::NominalBore()[k]) + "\" diameter=\"" +
                d +
-               "\" grip=\"100\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
+               "\" grip=\"0.5\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
                "strekk=\"1.0\">" +
                d + "</pipe>\n";
     }
@@ -258,6 +334,14 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
     bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
+    // Its 30" parts are of no size the tables know (diameter 0.0), which no
+    // bender bends; they are made 60.3 here.
+    const std::string endRow = "\r\nEND ROW";
+    for (auto at = bytes.find(endRow); at != std::string::npos; at = bytes.find(endRow, at + 1)) {
+        const auto cell = bytes.rfind("\r\n", at - 1) + 2;
+        if (TrimBlanks(bytes.substr(cell, at - cell)) == "0.0")
+            bytes.replace(cell, at - cell, "60.3");
+    }
     TestProgram::WriteFile(path, bytes);
 
     TPreviewForm& form = *t.p().preview;
@@ -281,7 +365,7 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
         const double before = TextToNum(converted.Cell(2, r));
         const double after = TextToNum(form.bTabell.Cell(2, r));
         if (kind == "rør" && converted.Cell(1, r + 1) == "bend") {
-            EXPECT_NEAR(after, before - 100, 0.051);
+            EXPECT_NEAR(after, before - 0.5, 0.051);
             lastPipeIntoBend = r;
         } else if (kind == "bend" && converted.Cell(1, r - 1) == "rør") {
             const double angle = TextToNum(converted.Cell(3, r));

@@ -5,11 +5,13 @@
 #include "env/cp1252.h"
 
 // A sheet file split up the way it was written: 20 header lines, then rows of
-// cells, then whether "END TABLE" closed it. Texts are UTF-8.
+// cells, then whether "END TABLE" closed it, and the section lines after it.
+// Texts are UTF-8.
 struct WrittenSheet {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
     bool endTable = false;
+    std::vector<std::string> sections;
     bool wellFormed = true;  // CR LF everywhere, blocks in order
 };
 
@@ -31,7 +33,7 @@ inline WrittenSheet SplitSheet(const std::string& bytes) {
     while (i < lines.size()) {
         if (lines[i] == "END TABLE") {
             sheet.endTable = true;
-            sheet.wellFormed = sheet.wellFormed && i + 1 == lines.size();
+            sheet.sections.assign(lines.begin() + i + 1, lines.end());
             break;
         }
         if (lines[i] != "BEGIN ROW " + std::to_string(sheet.rows.size())) {

@@ -19,15 +19,21 @@ const std::vector<std::string> kHeadingCells = {
 
 using Row = std::vector<std::string>;
 
-// The twenty cells of a part row from its first seven, its tag, its eight
-// next-component cells and its diameter.
-Row PartRow(Row head, const std::string& tag, const Row& next, const std::string& diameter) {
-    head.resize(10);
+// The cells of a part row from its first seven, its entry point, its tag, its
+// eight next-component cells, its diameter and its second diameter.
+Row PartRow(Row head, const Row& at, const std::string& tag, const Row& next,
+            const std::string& diameter, const std::string& diameter2 = {}) {
+    head.resize(7);
+    head.insert(head.end(), at.begin(), at.end());
     head.push_back(tag);
     head.insert(head.end(), next.begin(), next.end());
     head.push_back(diameter);
+    if (!diameter2.empty())
+        head.push_back(diameter2);
     return head;
 }
+
+const Row kAtOrigin = {"0.0", "0.0", "0.0"};
 
 const Row kFixedNext = {"FORW", "SB", "El", "", "", "", "", ""};
 
@@ -86,26 +92,31 @@ TEST_F(ConvertTest, TenLineExampleIsWrittenByteForByte) {
         "roteringspunkt\r\nx\r\ny\r\nz\r\ntag\r\nref text 1\r\nref text 2\r\nref text 3\r\n"
         "ref text 4\r\nref verdi 1\r\nref verdi 2\r\nref verdi 3\r\nref verdi 4\r\ndiameter\r\n"
         "diameter2\r\nradius\r\nmateriale\r\nbeskrivelse\r\nEND ROW\r\n\r\n"
-        "BEGIN ROW 1\r\n1\r\nr\xF8r\r\n    1000.0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+        "BEGIN ROW 1\r\n1\r\nr\xF8r\r\n    1000.0\r\n\r\n\r\n\r\n\r\n0.0\r\n0.0\r\n0.0\r\n\r\n"
         "FORW\r\nSB\r\nEl\r\n\r\n\r\n\r\n\r\n\r\n 60.3\r\nEND ROW\r\n\r\n"
         "BEGIN ROW 2\r\n2\r\nbend\r\n      76.0\r\n      90.0\r\n       0.0\r\n       0.0\r\n"
-        "IN\r\n\r\n\r\n\r\n\r\nFOR\r\nPS\r\nUP\r\n\r\n    1076\r\n       0\r\n     500\r\n\r\n"
+        "IN\r\n1000.0\r\n0.0\r\n0.0\r\n\r\nFOR\r\nPS\r\nUP\r\n\r\n    1076\r\n       0\r\n     "
+        "500\r\n\r\n"
         " 60.3\r\nEND ROW\r\n\r\nEND TABLE\r\n";
     EXPECT_EQ(TestProgram::ReadFile(ppvPath), expected);
     EXPECT_TRUE(t.dialogs.boxes.empty());
     EXPECT_TRUE(t.p().melding.MeldingListe.empty());
 }
 
-TEST_F(ConvertTest, WeldsBetweenPartsAreReadInsideTheRowBefore) {
+TEST_F(ConvertTest, AWeldGivesTheGapButNeverASize) {
     WrittenSheet sheet = ConvertFixture("welds_between.pcf");
     ASSERT_EQ(sheet.rows.size(), 3u);
     EXPECT_EQ(sheet.header[2], "B2");
     EXPECT_EQ(sheet.header[6], "W-2");
-    // the first weld of the file, measured before the header is written
+    // the first weld of the file
     EXPECT_EQ(sheet.header[10], " 3.00000000000000E+0000");
-    // the welds read in the pipe row replaced P1: the row shows the bore of the last weld
-    EXPECT_EQ(sheet.rows[1], PartRow({"1", "rør", "    2000.0"}, "", kFixedNext, " 88.9"));
-    EXPECT_EQ(sheet.rows[2], PartRow({"2", "flens", "      93.0"}, "", kFixedNext, " 88.9"));
+    // each part shows its own bore, not that of the welds after it
+    EXPECT_EQ(sheet.rows[1],
+              PartRow({"1", "rør", "    2000.0"}, kAtOrigin, "", kFixedNext, "114.3"));
+    EXPECT_EQ(sheet.rows[2], PartRow({"2", "flens", "      93.0"}, {"0.0", "0.0", "2007.0"}, "",
+                                     kFixedNext, " 88.9"));
+    // the welds join the two: no run starts between them
+    EXPECT_TRUE(sheet.sections.empty());
 }
 
 TEST_F(ConvertTest, TagsComeFromTheComponentsOwnLines) {
@@ -115,25 +126,29 @@ TEST_F(ConvertTest, TagsComeFromTheComponentsOwnLines) {
     EXPECT_EQ(sheet.rows[2][10], "P-101");  // TAG-NO below other lines
     EXPECT_EQ(sheet.rows[3][10], "P-102");  // right after the end points
     EXPECT_EQ(sheet.rows[2][1], "ventil");
-    EXPECT_EQ(sheet.rows[3], PartRow({"3", "rør", "     400.0"}, "P-102", kFixedNext, " 60.3"));
+    EXPECT_EQ(sheet.rows[3], PartRow({"3", "rør", "     400.0"}, {"800.0", "0.0", "0.0"}, "P-102",
+                                     kFixedNext, " 60.3"));
 }
 
-TEST_F(ConvertTest, ReducerDirectionFollowsTheLastWeld) {
+TEST_F(ConvertTest, ReducersWidenOrNarrowByTheirOwnEndsAndShowBoth) {
     WrittenSheet sheet = ConvertFixture("reducer.pcf");
     ASSERT_EQ(sheet.rows.size(), 3u);
     EXPECT_EQ(sheet.header[10], " 0.00000000000000E+0000");  // the first weld has no gap
-    EXPECT_EQ(sheet.rows[1], PartRow({"1", "reduksjon", "     150.0", "", "", "", "DEC"}, "",
-                                     kFixedNext, " 88.9"));
-    EXPECT_EQ(sheet.rows[2], PartRow({"2", "reduksjon", "     200.0", "", "", "", "INC"}, "",
-                                     kFixedNext, " 88.9"));
+    EXPECT_EQ(sheet.rows[1], PartRow({"1", "reduksjon", "     150.0", "", "", "", "DEC"}, kAtOrigin,
+                                     "", kFixedNext, "114.3", " 88.9"));
+    EXPECT_EQ(sheet.rows[2], PartRow({"2", "reduksjon", "     200.0", "", "", "", "INC"},
+                                     {"0.0", "0.0", "-150.0"}, "", kFixedNext, " 88.9", "168.3"));
 }
 
 TEST_F(ConvertTest, TeeWithAnOpenEnd) {
     WrittenSheet sheet = ConvertFixture("tee_open_end.pcf");
     ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[1],
-              PartRow({"1", "t-rør", "     400.0"}, "",
-                      {"AFT", "SB", "UP", "", "    1200", "     350", "      10", ""}, "219.1"));
+    // the first branch of its run names the plane: IN; the branch's size is the second
+    EXPECT_EQ(
+        sheet.rows[1],
+        PartRow({"1", "t-rør", "     400.0", "", "       0.0", "", "IN"}, {"-1000.0", "0.0", "0.0"},
+                "", {"AFT", "SB", "UP", "", "    1200", "     350", "      10", ""}, "219.1",
+                "168.3"));
 }
 
 TEST_F(ConvertTest, HeaderNamesTheLastRowOfALongTable) {
@@ -171,36 +186,37 @@ TEST_F(ConvertTest, FileFromAnotherSystem) {
     ASSERT_EQ(sheet.rows.size(), 4u);
     // a pipe without end points keeps its row and does not swallow the elbow
     EXPECT_EQ(sheet.rows[1][2], "       1.0");
+    EXPECT_EQ(LogLines("ADVARSEL: " + pcfPath + ": PIPE (linje 4) har ingen END-POINT"), 1);
     // an elbow without ANGLE takes the angle of its geometry
     EXPECT_EQ(sheet.rows[2],
               PartRow({"2", "bend", "      76.0", "      90.0", "       0.0", "       0.0", "IN"},
-                      "", kFixedNext, " 60.3"));
-    // a bore that no table entry has: diameter 0 and a warning naming it
-    EXPECT_EQ(sheet.rows[3], PartRow({"3", "rør", "     500.0"}, "", kFixedNext, "  0.0"));
-    int warnings = 0;
-    for (const auto& line : t.p().textfil.LogList)
-        if (line.find("ADVARSEL: Rørdimensjon 10 finnes ikke i rørtabellen (" + pcfPath + ")") !=
-            std::string::npos)
-            ++warnings;
-    EXPECT_EQ(warnings, 1);
+                      kAtOrigin, "", kFixedNext, " 60.3"));
+    // a bore of no size: the bore as written, and a warning naming it
+    EXPECT_EQ(sheet.rows[3], PartRow({"3", "rør", "     500.0"}, {"76.0", "0.0", "76.0"}, "",
+                                     kFixedNext, " 11.0"));
+    EXPECT_EQ(LogLines("ADVARSEL: Rørdimensjon 11 finnes ikke i rørtabellen (" + pcfPath + ")"), 1);
 }
 
-TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRowsInFileOrder) {
+TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRows) {
     t.p().textfil.LogActive = true;
     WrittenSheet sheet = ConvertFixture("dialect_parts.pcf");
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
     ASSERT_EQ(sheet.rows.size(), 6u);
     EXPECT_EQ(t.p().pcf.PartRowsWritten(), 5);
-    EXPECT_EQ(sheet.rows[1], PartRow({"1", "rør", "    1000.0"}, "", kFixedNext, "114.3"));
-    // the olet adds no length; its size is that of its branch
-    EXPECT_EQ(sheet.rows[2], PartRow({"2", "sadel", "       0.0"}, "", kFixedNext, " 60.3"));
-    EXPECT_EQ(sheet.rows[3], PartRow({"3", "flens", "      30.0"}, "", kFixedNext, "114.3"));
+    EXPECT_EQ(sheet.rows[1],
+              PartRow({"1", "rør", "    1000.0"}, kAtOrigin, "", kFixedNext, "114.3"));
+    // the olet adds no length and is entered at its centre; its size is that
+    // of its branch, the header's its second
+    EXPECT_EQ(sheet.rows[2], PartRow({"2", "sadel", "       0.0"}, {"500.0", "0.0", "0.0"}, "",
+                                     kFixedNext, " 60.3", "114.3"));
+    EXPECT_EQ(sheet.rows[3], PartRow({"3", "flens", "      30.0"}, {"1000.0", "0.0", "0.0"}, "",
+                                     kFixedNext, "114.3"));
     // a bend whose ANGLE is written in degrees
     EXPECT_EQ(sheet.rows[4],
               PartRow({"4", "bend", "     152.5", "      90.0", "       0.0", "       0.0", "IN"},
-                      "", kFixedNext, "114.3"));
-    EXPECT_EQ(sheet.rows[5], PartRow({"5", "reduksjon", "     150.0", "", "", "", "INC"}, "",
-                                     kFixedNext, "114.3"));
+                      {"1030.0", "0.0", "0.0"}, "", kFixedNext, "114.3"));
+    EXPECT_EQ(sheet.rows[5], PartRow({"5", "reduksjon", "     150.0", "", "", "", "DEC"},
+                                     {"1182.5", "0.0", "152.5"}, "", kFixedNext, "114.3", " 88.9"));
     // parts without a symbol are named once per keyword; others pass in silence
     EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 2 CAP passed over"), 1);
     EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 1 VALVE-ANGLE passed over"), 1);
@@ -229,10 +245,9 @@ TEST_F(ConvertTest, BoresInMillimetresOfInchSizesAndOutsideDiameters) {
     EXPECT_EQ(sheet.rows[3][19], " 57.0");
     EXPECT_EQ(sheet.rows[4][2], "      72.0");
     EXPECT_EQ(sheet.rows[4][19], " 57.0");
-    // near no standard size: no diameter, and a warning
-    EXPECT_EQ(sheet.rows[5][19], "  0.0");
-    EXPECT_EQ(LogLines("ADVARSEL: Rørdimensjon 168 finnes ikke i rørtabellen (" + pcfPath + ")"),
-              1);
+    // a measured outside diameter within 1 % of a size stands for it
+    EXPECT_EQ(sheet.rows[5][19], "168.3");
+    EXPECT_EQ(LogLines("finnes ikke i rørtabellen (" + pcfPath + ")"), 0);
 }
 
 TEST_F(ConvertTest, BendAnglesAreCheckedAgainstTheirGeometry) {
@@ -343,14 +358,14 @@ TEST_F(ConvertTest, NumbersThatAreNotFiniteCountAsMissing) {
     EXPECT_EQ(LogLines("tall uten endelig verdi lest som 0"), 0);
 }
 
-TEST_F(ConvertTest, ElbowWithUnknownBoreHasNoTangent) {
+TEST_F(ConvertTest, ElbowOfNoSizeTakesItsTangentFromItsPoints) {
     WrittenSheet sheet = ConvertText(
         "X END\nELBOW\n END-POINT 0 0 0 7\n END-POINT 76 0 76 7\n CENTRE-POINT 76 0 0 7\n"
         " ANGLE 9000\nGASKET\n");
     ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[1][2], "       0.0");
+    EXPECT_EQ(sheet.rows[1][2], "      76.0");
     EXPECT_EQ(sheet.rows[1][3], "      90.0");
-    EXPECT_EQ(sheet.rows[1][19], "  0.0");
+    EXPECT_EQ(sheet.rows[1][19], "  7.0");
 }
 
 TEST_F(ConvertTest, EdgesOfTheComponentList) {
@@ -380,7 +395,8 @@ TEST_F(ConvertTest, EdgesOfTheComponentList) {
     WrittenSheet weldAtEnd = ConvertText(
         "X END\nPIPE\n END-POINT 0 0 0 50\n END-POINT 0 0 9 50\nWELD\n END-POINT 0 0 9 50\n"
         " END-POINT 0 0 9 50\n");
-    EXPECT_EQ(weldAtEnd.rows[1], PartRow({"1", "rør", "       9.0"}, "", kFixedNext, " 60.3"));
+    EXPECT_EQ(weldAtEnd.rows[1],
+              PartRow({"1", "rør", "       9.0"}, kAtOrigin, "", kFixedNext, " 60.3"));
 }
 
 TEST_F(ConvertTest, HeaderWeldGapIsThatOfTheFirstWeldWithEndPoints) {
@@ -401,27 +417,31 @@ TEST_F(ConvertTest, HeaderWeldGapIsThatOfTheFirstWeldWithEndPoints) {
     for (const auto& c : cases) EXPECT_EQ(ConvertText(c.lines).header[10], c.gap) << c.lines;
 }
 
-TEST_F(ConvertTest, StateCarriesOverToTheNextConversion) {
-    ConvertText(
-        "PIPELINE-REFERENCE FIRST\nPIPING-SPEC S1\nX END\nWELD\n END-POINT 0 0 0 150\n"
-        " END-POINT 0 0 4 150\nELBOW\n END-POINT 0 0 0 50\n END-POINT 0 -120 -60 50\n"
-        " CENTRE-POINT 0 -120 -60 50\n ANGLE 9000\nPIPE\n");
-    EXPECT_EQ(t.p().pcf.memory.rotationWord, "IN-V");
-    WrittenSheet second = ConvertText(
-        "X END\nREDUCER-CONCENTRIC\n END-POINT 0 0 0 150\n END-POINT 0 0 9 100\n"
+TEST_F(ConvertTest, EachConversionStandsAlone) {
+    const std::string first =
+        "PIPELINE-REFERENCE FIRST\nPIPING-SPEC S1\nUNITS-BORE INCH\nUNITS-CO-ORDS INCH\n"
+        "WELD\n END-POINT 0 0 0 6\n END-POINT 0 0 4 6\nPIPE\n END-POINT 0 0 0 6\n"
+        " END-POINT 40 0 0 6\nELBOW\n END-POINT 40 0 0 6\n END-POINT 43 0 3 6\n"
+        " CENTRE-POINT 43 0 0 6\nPIPE\n END-POINT 43 0 3 6\n END-POINT 43 0 30 6\n"
+        "ELBOW\n END-POINT 43 0 30 6\n END-POINT 43 3 33 6\n CENTRE-POINT 43 0 33 6\n";
+    const std::string second =
+        "REDUCER-CONCENTRIC\n END-POINT 0 0 0 150\n END-POINT 0 0 9 100\n"
         "ELBOW\n END-POINT 1000 0 0 50\n END-POINT 1076 0 76 50\n CENTRE-POINT 1076 0 0 50\n"
-        "PIPE\n");
-    // the header names nothing: the earlier pipeline and spec stay
-    EXPECT_EQ(second.header[2], "S1");
-    EXPECT_EQ(second.header[6], "FIRST");
-    // the weld gap is that of this file (none), not the earlier one
-    EXPECT_EQ(second.header[10], " 0.00000000000000E+0000");
-    // the last weld of the earlier file (150) makes the reducer DEC
-    EXPECT_EQ(second.rows[1][6], "DEC");
-    // a bend turning in no z plane keeps the earlier word
-    EXPECT_EQ(second.rows[2][6], "IN-V");
-    // part numbers start again
-    EXPECT_EQ(second.rows[1][0], "1");
+        "PIPE\n END-POINT 1076 0 76 50\n END-POINT 1076 0 600 50\n";
+    WrittenSheet alone = ConvertText(second);
+    ConvertText(first);
+    WrittenSheet after = ConvertText(second);
+    // the header names nothing: no pipeline and no spec, none of the earlier file's
+    EXPECT_EQ(after.header[2], "");
+    EXPECT_EQ(after.header[6], "");
+    // nothing of the earlier file's units, welds, bends or sizes
+    EXPECT_EQ(after.header[10], " 0.00000000000000E+0000");
+    EXPECT_EQ(after.header[12], "0");
+    EXPECT_EQ(after.rows, alone.rows);
+    EXPECT_EQ(after.sections, alone.sections);
+    EXPECT_EQ(after.rows[1][6], "DEC");
+    EXPECT_EQ(after.rows[2][6], "IN");
+    EXPECT_EQ(after.rows[1][0], "1");
 }
 
 TEST_F(ConvertTest, LengthDecimalsComeFromTheSetting) {
@@ -435,7 +455,7 @@ TEST_F(ConvertTest, LengthDecimalsComeFromTheSetting) {
         {"0", 0, "      1000", false},
         {"3", 3, "  1000.000", false},
         {"5", 5, "1000.00000", false},
-        {"-1", -1, " 1.0E+0003", false},
+        {"-1", -1, "      1000", false},
         {"abc", 0, "      1000", true},
         {"1.5", 0, "      1000", true},
         {"", 0, "      1000", true},
@@ -555,18 +575,8 @@ TEST_F(ConvertTest, LinesLongerThanAReadBlock) {
                                      "    END-POINT 0 0 0 50\r\n    END-POINT 0 0 700 50\r\n" +
                                      longLine + "    TAG-NO L-1\r\nGASKET\r\n");
     ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[1], PartRow({"1", "rør", "     700.0"}, "L-1", kFixedNext, " 60.3"));
-}
-
-TEST_F(ConvertTest, AngleFaultStandsAsMinusOne) {
-    WrittenSheet sheet = ConvertText(
-        "X END\nELBOW\n END-POINT 0 0 0 50\n END-POINT 10 0 0 50\n CENTRE-POINT 20 50 -30 50\n"
-        " ANGLE 9000\nGASKET\n");
-    ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[1][4], "      -1.0");
-    EXPECT_EQ(sheet.rows[1][6], "IN-H");
-    ASSERT_EQ(t.p().melding.MeldingListe.size(), 1u);
-    EXPECT_EQ(t.p().textfil.FeilNr, 0);
+    EXPECT_EQ(sheet.rows[1],
+              PartRow({"1", "rør", "     700.0"}, kAtOrigin, "L-1", kFixedNext, " 60.3"));
 }
 
 }  // namespace

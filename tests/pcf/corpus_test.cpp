@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -8,253 +7,335 @@
 #include <optional>
 
 #include "app/program.h"
-#include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
+#include "tests/pcf/model_oracle.h"
 
 // Every real PCF of the collection is held to what a fitter checks on the
-// printed sheet against the model: the parts, their sizes, bend angles and cut
-// lengths. The model is read here straight from the file's lines, by rules of
-// this test's own.
+// printed sheet against the model: each row tied to its part by the point
+// where the sheet enters it, and every number of the row the model's own.
 namespace {
 
-struct Point {
-    double x = 0, y = 0, z = 0;
-    std::string bore;  // the fifth word as written
-};
+using oracle::Model;
+using oracle::Part;
+using oracle::Point;
+using Row = std::vector<std::string>;
 
-struct ModelPart {
-    std::string keyword;
-    std::vector<Point> endPoints;
-    std::optional<Point> centre;
-    std::optional<Point> branch;
-};
+constexpr double kOneDecimal = 0.051;  // a value written with one decimal
 
-struct Model {
-    bool inchBores = false;
-    std::vector<ModelPart> parts;  // the parts that become rows, in file order
-};
-
-// The sheet kind of each keyword that becomes a row.
-const std::map<std::string, std::string>& RowKinds() {
-    static const std::map<std::string, std::string> kinds = {
-        {"BEND", "bend"},
-        {"ELBOW", "bend"},
-        {"FLANGE", "flens"},
-        {"FLANGE-BLIND", "flens"},
-        {"OLET", "sadel"},
-        {"PIPE", "rør"},
-        {"PIPE-FIXED", "rør"},
-        {"REDUCER-CONCENTRIC", "reduksjon"},
-        {"REDUCER-ECCENTRIC", "reduksjon"},
-        {"TEE", "t-rør"},
-        {"VALVE", "ventil"},
-    };
-    return kinds;
+std::vector<std::filesystem::path> CorpusFiles() {
+    std::vector<std::filesystem::path> files;
+    std::filesystem::path corpus(VIMO_CORPUS_DIR);
+    if (!std::filesystem::is_directory(corpus))
+        return files;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        if (entry.path().extension() == ".pcf")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t pos = 0;
-    while ((pos = line.find_first_not_of(" \t", pos)) != std::string::npos) {
-        std::size_t end = line.find_first_of(" \t", pos);
-        if (end == std::string::npos)
-            end = line.size();
-        words.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    return words;
+struct Converted {
+    WrittenSheet sheet;
+    int feilNr = 0;
+};
+
+Converted Convert(const std::filesystem::path& pcf) {
+    TestProgram t;
+    t.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
+    const std::string ppv = (t.work / "temp.ppv").string();
+    t.p().pcf.ConvertPcf(pcf.string(), ppv);
+    return {SplitSheet(TestProgram::ReadFile(ppv)), t.p().textfil.FeilNr};
 }
 
-std::optional<double> Number(std::string word) {
-    std::replace(word.begin(), word.end(), ',', '.');
-    double value = 0;
-    const char* first = word.data();
-    if (*first == '+')
-        ++first;
-    auto res = std::from_chars(first, word.data() + word.size(), value);
-    if (res.ec != std::errc() || res.ptr != word.data() + word.size())
+std::optional<Point> EntryOf(const Row& row) {
+    if (row.size() < 10 || row[7].empty())
         return std::nullopt;
-    return value;
+    return Point{TextToNum(row[7]), TextToNum(row[8]), TextToNum(row[9])};
 }
 
-Point ReadPoint(const std::vector<std::string>& words) {
-    Point p;
-    auto coordinate = [&](std::size_t i) {
-        return i < words.size() ? Number(words[i]).value_or(0) : 0;
-    };
-    p.x = coordinate(1);
-    p.y = coordinate(2);
-    p.z = coordinate(3);
-    if (words.size() > 4)
-        p.bore = words[4];
-    return p;
+bool Near(const Point& a, const Point& b) {
+    return std::fabs(a.x - b.x) <= kOneDecimal && std::fabs(a.y - b.y) <= kOneDecimal &&
+           std::fabs(a.z - b.z) <= kOneDecimal;
 }
 
-// A component starts at a line that holds one word of capitals, digits and
-// hyphens: in column 0, or one of the row keywords wherever it stands.
-bool StartsComponent(const std::string& raw, const std::vector<std::string>& words) {
-    if (words.size() != 1)
-        return false;
-    const std::string& w = words[0];
-    if (RowKinds().count(w))
-        return true;
-    if (raw.empty() || raw[0] == ' ' || raw[0] == '\t' || w[0] < 'A' || w[0] > 'Z')
-        return false;
-    return std::all_of(w.begin(), w.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    });
+// The points where the sheet may enter a part.
+std::vector<Point> EntriesOf(const Part& part) {
+    if (part.kind == "sadel" && part.centre)
+        return {*part.centre};
+    std::vector<Point> points = part.ends;
+    points.insert(points.end(), part.branches.begin(), part.branches.end());
+    return points;
 }
 
-Model ReadModel(const std::string& bytes) {
-    Model model;
-    ModelPart* part = nullptr;
-    bool inComponents = false;
+// The part of each row (index into model.parts, -1 when none fits), each part
+// given to one row: a row takes the one part of its kind that has its entry
+// point and is not yet taken; where several fit, the rows that have only one
+// choice go first.
+std::vector<int> TieRows(const Model& model, const WrittenSheet& sheet) {
+    const std::size_t rows = sheet.rows.size();
+    std::vector<std::vector<int>> candidates(rows);
+    for (std::size_t r = 1; r < rows; ++r) {
+        std::optional<Point> entry = EntryOf(sheet.rows[r]);
+        for (std::size_t p = 0; p < model.parts.size(); ++p) {
+            const Part& part = model.parts[p];
+            if (part.kind != sheet.rows[r][1])
+                continue;
+            bool fits = !entry && EntriesOf(part).empty();
+            for (const Point& at : EntriesOf(part)) fits = fits || (entry && Near(at, *entry));
+            if (fits)
+                candidates[r].push_back(static_cast<int>(p));
+        }
+    }
+    std::vector<int> partOf(rows, -1);
+    std::vector<bool> taken(model.parts.size(), false);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::size_t r = 1; r < rows; ++r) {
+            if (partOf[r] >= 0)
+                continue;
+            std::vector<int> open;
+            for (int p : candidates[r])
+                if (!taken[p])
+                    open.push_back(p);
+            // Parts written twice at the same points are one and the same to a fitter.
+            bool same = !open.empty();
+            for (int p : open)
+                same = same && model.parts[p].ends.size() == model.parts[open[0]].ends.size();
+            if (open.size() == 1 || (!open.empty() && same && open.size() > 1 &&
+                                     std::all_of(open.begin(), open.end(), [&](int p) {
+                                         const Part& a = model.parts[p];
+                                         const Part& b = model.parts[open[0]];
+                                         for (std::size_t i = 0; i < a.ends.size(); ++i)
+                                             if (!Near(a.ends[i], b.ends[i]))
+                                                 return false;
+                                         return true;
+                                     }))) {
+                partOf[r] = open[0];
+                taken[open[0]] = true;
+                progress = true;
+            }
+        }
+    }
+    // What is left (a loop has no row with one choice): file order.
+    for (std::size_t r = 1; r < rows; ++r) {
+        if (partOf[r] >= 0)
+            continue;
+        for (int p : candidates[r])
+            if (!taken[p]) {
+                partOf[r] = p;
+                taken[p] = true;
+                break;
+            }
+    }
+    return partOf;
+}
+
+// The END-POINT where the row enters the part, or its first.
+const Point* EntryEnd(const Part& part, const Row& row) {
+    std::optional<Point> entry = EntryOf(row);
+    for (const Point& end : part.ends)
+        if (entry && Near(end, *entry))
+            return &end;
+    return part.ends.empty() ? nullptr : &part.ends[0];
+}
+
+struct Counts {
+    int rows = 0, lengths = 0, tangents = 0, angles = 0, diameters = 0, seconds = 0;
+};
+
+// Checks one row against its part; returns the checks made in `counts`.
+void CheckRow(const Model& model, const Part& part, const Row& row, const std::string& where,
+              Counts& counts) {
+    ++counts.rows;
+    for (const std::string& cell : row)
+        EXPECT_TRUE(cell.find("INF") == std::string::npos &&
+                    cell.find("NAN") == std::string::npos && cell.find("E+") == std::string::npos)
+            << where << ": " << cell;
+    const std::string& kind = row[1];
+    const Point* entryEnd = EntryEnd(part, row);
+
+    // the length of every straight part
+    if (kind != "bend" && kind != "sadel" && part.ends.size() == 2) {
+        double length = oracle::Distance(part.ends[0], part.ends[1]);
+        if (length > 0) {
+            ++counts.lengths;
+            EXPECT_NEAR(TextToNum(row[2]), length, kOneDecimal) << where;
+        }
+    }
+    // a bend's angle and centre-to-end
+    if (kind == "bend" && part.ends.size() == 2 && part.centre && entryEnd) {
+        const Point &a = part.ends[0], &b = part.ends[1], &c = *part.centre;
+        double la = oracle::Distance(a, c), lb = oracle::Distance(b, c);
+        if (la > 0 && lb > 0) {
+            ++counts.tangents;
+            EXPECT_NEAR(TextToNum(row[2]), oracle::Distance(*entryEnd, c), kOneDecimal) << where;
+            double cosine = ((a.x - c.x) * (b.x - c.x) + (a.y - c.y) * (b.y - c.y) +
+                             (a.z - c.z) * (b.z - c.z)) /
+                            (la * lb);
+            double atCentre = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / M_PI;
+            if (atCentre > 0.1 && atCentre < 179.9) {
+                ++counts.angles;
+                // an ANGLE that agrees within half a degree is taken as written
+                EXPECT_NEAR(TextToNum(row[3]), 180 - atCentre, 0.5 + kOneDecimal) << where;
+            } else {
+                EXPECT_EQ(row[3], "     180.0") << where;
+            }
+        }
+    }
+    // the outside diameter of the bore where the sheet enters it, and the
+    // second size where the part has one
+    const Point* sized =
+        kind == "sadel" ? (part.branches.empty() ? nullptr : &part.branches[0]) : entryEnd;
+    if (kind == "t-rør" && !part.ends.empty())
+        sized = part.branches.empty() || !EntryOf(row) || !Near(part.branches[0], *EntryOf(row))
+                    ? entryEnd
+                    : &part.ends[0];
+    if (sized && !sized->bore.empty() && oracle::Number(sized->bore).value_or(0) > 0) {
+        ++counts.diameters;
+        double diameter = TextToNum(row[19]);
+        EXPECT_GT(diameter, 0) << where << " bore " << sized->bore;
+        EXPECT_TRUE(oracle::DiameterFits(sized->bore, diameter, model))
+            << where << " bore " << sized->bore << " shows " << row[19];
+    }
+    const Point* second = nullptr;
+    if (kind == "reduksjon" && part.ends.size() == 2 && entryEnd)
+        second = entryEnd == &part.ends[0] ? &part.ends[1] : &part.ends[0];
+    if (kind == "t-rør" && !part.branches.empty())
+        second = &part.branches[0];
+    if (kind == "sadel" && part.centre)
+        second = &*part.centre;
+    if (second && !second->bore.empty() && row.size() > 20) {
+        ++counts.seconds;
+        EXPECT_TRUE(oracle::DiameterFits(second->bore, TextToNum(row[20]), model))
+            << where << " second bore " << second->bore << " shows " << row[20];
+    }
+    if (row.size() > 20) {
+        EXPECT_NE(row[20], row[19]) << where;
+        EXPECT_TRUE(second) << where << ": a second size of nothing";
+    } else if (second && !second->bore.empty() && sized && !sized->bore.empty()) {
+        // one size shown: both bores name it
+        EXPECT_TRUE(oracle::DiameterFits(second->bore, TextToNum(row[19]), model))
+            << where << " second bore " << second->bore << " not shown";
+    }
+}
+
+TEST(PcfCorpus, EveryRowShowsTheModelValuesOfItsPart) {
+    const auto files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << VIMO_CORPUS_DIR;
+    Counts counts;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        Converted converted = Convert(file);
+        const WrittenSheet& sheet = converted.sheet;
+        EXPECT_EQ(converted.feilNr, 0) << name;
+        EXPECT_TRUE(sheet.wellFormed) << name;
+        ASSERT_TRUE(sheet.endTable) << name;
+        ASSERT_FALSE(sheet.rows.empty()) << name;
+
+        Model model = oracle::ReadModel(TestProgram::ReadFile(file));
+        int rowParts = 0;
+        for (const Part& part : model.parts) rowParts += !part.kind.empty();
+        // one row for each part, each part tied to one row
+        ASSERT_EQ(static_cast<int>(sheet.rows.size()) - 1, rowParts) << name;
+        std::vector<int> partOf = TieRows(model, sheet);
+        for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+            const Row& row = sheet.rows[r];
+            const std::string where = name + " row " + std::to_string(r);
+            ASSERT_GE(row.size(), 20u) << where;
+            EXPECT_EQ(row[0], std::to_string(r)) << where;
+            if (partOf[r] < 0) {
+                ADD_FAILURE() << where << " " << row[1] << " at " << row[7] << " " << row[8] << " "
+                              << row[9] << ": no part of the model";
+                continue;
+            }
+            const Part& part = model.parts[partOf[r]];
+            CheckRow(model, part, row, where + " " + part.keyword, counts);
+        }
+    }
+    // the checks met real parts, not only empty files
+    EXPECT_GT(counts.lengths, 1400);
+    EXPECT_GT(counts.tangents, 250);
+    EXPECT_GT(counts.angles, 200);
+    EXPECT_GT(counts.diameters, 1800);
+    EXPECT_GT(counts.seconds, 150);
+    std::printf("%d rows: %d lengths, %d tangents, %d bend angles, %d diameters, %d second sizes\n",
+                counts.rows, counts.lengths, counts.tangents, counts.angles, counts.diameters,
+                counts.seconds);
+}
+
+// The file with every point moved by the offset (in the file's own unit).
+std::string Moved(const std::string& bytes, double dx, double dy, double dz) {
+    std::string out;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t end = bytes.find('\n', pos);
-        bool lastLine = end == std::string::npos || end + 1 == bytes.size();
-        std::string raw = bytes.substr(pos, end == std::string::npos ? end : end - pos);
+        std::string line = bytes.substr(pos, end == std::string::npos ? end : end - pos + 1);
         pos = end == std::string::npos ? bytes.size() : end + 1;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        std::vector<std::string> words = Words(raw);
-        if (words.empty())
-            continue;
-        if (StartsComponent(raw, words)) {
-            inComponents = true;
-            part = nullptr;
-            // a component whose keyword is the file's last line has no lines
-            if (RowKinds().count(words[0]) && !lastLine) {
-                model.parts.push_back({words[0], {}, {}, {}});
-                part = &model.parts.back();
-            }
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        std::vector<std::string> words = oracle::Words(text);
+        const bool point =
+            !words.empty() &&
+            (words[0] == "END-POINT" || words[0] == "CENTRE-POINT" || words[0] == "CO-ORDS" ||
+             (words[0].rfind("BRANCH", 0) == 0 && words[0].size() == 13));
+        if (!point || words.size() < 4) {
+            out += line;
             continue;
         }
-        std::string key = Utf8Upper(words[0]);
-        if (!inComponents && key == "UNITS-BORE" && words.size() > 1)
-            model.inchBores = Utf8Upper(words[1]) == "INCH";
-        if (!part)
-            continue;
-        if (words[0] == "END-POINT" && part->endPoints.size() < 2)
-            part->endPoints.push_back(ReadPoint(words));
-        else if (words[0] == "CENTRE-POINT" && !part->centre)
-            part->centre = ReadPoint(words);
-        else if (words[0] == "BRANCH1-POINT" && !part->branch)
-            part->branch = ReadPoint(words);
-    }
-    return model;
-}
-
-// A bore that names a size of the tables: a nominal bore, an inch size in a
-// file of inch bores, an inch size times 25.4, or an outside diameter.
-bool IsStandardBore(const std::string& word, bool inchBores) {
-    std::optional<double> value = Number(word);
-    if (!value)
-        return false;
-    static const double kInches[] = {0.5, 0.75, 1,  1.25, 1.5, 2,  2.5, 3,  4, 5,
-                                     6,   8,    10, 12,   14,  16, 18,  20, 24};
-    if (inchBores)
-        return std::any_of(std::begin(kInches), std::end(kInches),
-                           [&](double inches) { return std::fabs(inches - *value) < 1e-9; });
-    const auto& bores = PipeSizeTables::NominalBore();
-    const auto& diameters = PipeSizeTables::Diameter();
-    return std::any_of(bores.begin(), bores.end(),
-                       [&](int bore) { return std::fabs(bore - *value) < 1e-9; }) ||
-           std::any_of(std::begin(kInches), std::end(kInches),
-                       [&](double inches) { return std::fabs(inches * 25.4 - *value) <= 0.05; }) ||
-           std::any_of(diameters.begin(), diameters.end(),
-                       [&](double d) { return std::fabs(d - *value) <= 0.05; });
-}
-
-double Distance(const Point& a, const Point& b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                     (a.z - b.z) * (a.z - b.z));
-}
-
-// 180 degrees less the angle at the centre; none when the legs are (nearly)
-// in line or one has no length.
-std::optional<double> GeometryAngle(const ModelPart& part) {
-    if (part.endPoints.size() < 2 || !part.centre)
-        return std::nullopt;
-    const Point &a = part.endPoints[0], &b = part.endPoints[1], &c = *part.centre;
-    double la = Distance(a, c), lb = Distance(b, c);
-    if (la <= 0 || lb <= 0)
-        return std::nullopt;
-    double cosine =
-        ((a.x - c.x) * (b.x - c.x) + (a.y - c.y) * (b.y - c.y) + (a.z - c.z) * (b.z - c.z)) /
-        (la * lb);
-    double atCentre = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / M_PI;
-    if (atCentre < 0.1 || atCentre > 179.9)
-        return std::nullopt;
-    return 180 - atCentre;
-}
-
-TEST(PcfCorpus, EveryRealFileShowsThePipeOfItsModel) {
-    std::filesystem::path corpus(VIMO_CORPUS_DIR);
-    if (!std::filesystem::is_directory(corpus))
-        GTEST_SKIP() << "no corpus at " << corpus;
-    int files = 0, sizesChecked = 0, anglesChecked = 0, lengthsChecked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".pcf")
-            continue;
-        ++files;
-        std::string name = entry.path().filename().string();
-        TestProgram t;
-        t.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
-        std::string ppv = (t.work / "temp.ppv").string();
-        t.p().pcf.ConvertPcf(entry.path().string(), ppv);
-        EXPECT_EQ(t.p().textfil.FeilNr, 0) << name;
-        WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(ppv));
-        EXPECT_TRUE(sheet.wellFormed) << name;
-        EXPECT_TRUE(sheet.endTable) << name;
-        ASSERT_FALSE(sheet.rows.empty()) << name;
-
-        Model model = ReadModel(TestProgram::ReadFile(entry.path()));
-        ASSERT_EQ(sheet.rows.size() - 1, model.parts.size()) << name;
-        EXPECT_EQ(t.p().pcf.PartRowsWritten(), static_cast<int>(model.parts.size())) << name;
-        for (std::size_t i = 0; i < model.parts.size(); ++i) {
-            const ModelPart& part = model.parts[i];
-            const auto& row = sheet.rows[i + 1];
-            std::string where = name + " row " + std::to_string(i + 1) + " " + part.keyword;
-            ASSERT_EQ(row.size(), 20u) << where;
-            EXPECT_EQ(row[0], std::to_string(i + 1)) << where;
-            EXPECT_EQ(row[1], RowKinds().at(part.keyword)) << where;
-            for (const std::string& cell : row)
-                EXPECT_TRUE(cell.find("INF") == std::string::npos &&
-                            cell.find("NAN") == std::string::npos)
-                    << where << ": " << cell;
-
-            const Point* sized = part.keyword == "OLET"
-                                     ? (part.branch ? &*part.branch : nullptr)
-                                     : (part.endPoints.empty() ? nullptr : &part.endPoints[0]);
-            if (sized && IsStandardBore(sized->bore, model.inchBores)) {
-                ++sizesChecked;
-                EXPECT_GT(TextToNum(row[19]), 0) << where << " bore " << sized->bore;
-            }
-            if (row[1] == "bend") {
-                if (std::optional<double> angle = GeometryAngle(part)) {
-                    ++anglesChecked;
-                    EXPECT_NEAR(TextToNum(row[3]), *angle, 0.5 + 0.05) << where;
-                }
-            }
-            if (row[1] == "rør" && part.endPoints.size() == 2) {
-                double distance = Distance(part.endPoints[0], part.endPoints[1]);
-                if (distance > 0) {
-                    ++lengthsChecked;
-                    EXPECT_NEAR(TextToNum(row[2]), distance, 1.0) << where;
-                }
+        std::string moved = "    " + words[0];
+        const double offsets[] = {dx, dy, dz};
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            std::optional<double> value = oracle::Number(words[i]);
+            if (i <= 3 && value) {
+                char buf[64];
+                moved += " " + std::string(
+                                   buf, std::to_chars(buf, buf + 64, *value + offsets[i - 1]).ptr);
+            } else {
+                moved += " " + words[i];
             }
         }
+        out += moved + "\n";
     }
-    EXPECT_GT(files, 0);
-    // the checks met real parts, not only empty files
-    EXPECT_GT(sizesChecked, 1000);
-    EXPECT_GT(anglesChecked, 200);
-    EXPECT_GT(lengthsChecked, 800);
-    std::printf("%d files: %d sizes, %d bend angles, %d pipe lengths checked\n", files,
-                sizesChecked, anglesChecked, lengthsChecked);
+    return out;
+}
+
+bool SameCell(const std::string& a, const std::string& b) {
+    double x = 0, y = 0;
+    if (ParseDecimalNumber(TrimBlanks(a), x) && ParseDecimalNumber(TrimBlanks(b), y))
+        return std::fabs(x - y) <= 0.1 + 1e-9;  // a last digit may round the other way
+    return a == b;
+}
+
+TEST(PcfCorpus, AModelMovedFarAwayGivesTheSameSheet) {
+    const auto files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << VIMO_CORPUS_DIR;
+    TestProgram t;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        const std::filesystem::path moved = t.work / name;
+        TestProgram::WriteFile(moved, Moved(TestProgram::ReadFile(file), 1234567, -765432, 98765));
+        WrittenSheet here = Convert(file).sheet;
+        WrittenSheet there = Convert(moved).sheet;
+        ASSERT_EQ(here.rows.size(), there.rows.size()) << name;
+        for (std::size_t r = 0; r < here.rows.size(); ++r) {
+            ASSERT_EQ(here.rows[r].size(), there.rows[r].size()) << name << " row " << r;
+            for (std::size_t c = 0; c < here.rows[r].size(); ++c) {
+                if (r > 0 && c >= 7 && c <= 9)
+                    continue;
+                // an open end's cells name where it stands
+                if (r > 0 && c >= 11 && c <= 18 && here.rows[r][11] != "FORW")
+                    continue;
+                EXPECT_TRUE(SameCell(here.rows[r][c], there.rows[r][c]))
+                    << name << " row " << r << " cell " << c << ": " << here.rows[r][c] << " / "
+                    << there.rows[r][c];
+            }
+        }
+        EXPECT_EQ(here.sections, there.sections) << name;
+    }
 }
 
 // The examples are the demo jobs of the project: they convert without a
@@ -276,16 +357,17 @@ TEST(PcfExamples, ConvertWithoutWarningsAndTheirBendsAgreeWithTheirPoints) {
         for (const auto& line : t.p().textfil.LogList)
             EXPECT_TRUE(line.find("ADVARSEL") == std::string::npos) << name << ": " << line;
         WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(ppv));
-        Model model = ReadModel(TestProgram::ReadFile(entry.path()));
-        ASSERT_EQ(sheet.rows.size() - 1, model.parts.size()) << name;
-        for (std::size_t i = 0; i < model.parts.size(); ++i) {
-            if (sheet.rows[i + 1][1] != "bend")
-                continue;
-            ++bends;
-            std::optional<double> angle = GeometryAngle(model.parts[i]);
-            ASSERT_TRUE(angle.has_value()) << name << " row " << i + 1 << ": no corner";
-            EXPECT_NEAR(TextToNum(sheet.rows[i + 1][3]), *angle, 0.05) << name << " row " << i + 1;
+        // each example is one pipe in the order of its file
+        EXPECT_TRUE(sheet.sections.empty()) << name;
+        Model model = oracle::ReadModel(TestProgram::ReadFile(entry.path()));
+        std::vector<int> partOf = TieRows(model, sheet);
+        Counts counts;
+        for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+            ASSERT_GE(partOf[r], 0) << name << " row " << r;
+            const Part& part = model.parts[partOf[r]];
+            CheckRow(model, part, sheet.rows[r], name + " row " + std::to_string(r), counts);
         }
+        bends += counts.angles;
     }
     EXPECT_GE(examples, 3);
     EXPECT_GE(bends, 3);

@@ -11,8 +11,8 @@ namespace {
 
 const char* const kAngleFault = "FEIL: Feil i utregning av vinkler: [Matte:Vinkel]";
 
-PcfPoint At(double x, double y, double z, int size = 50) {
-    return {x, y, z, size};
+PcfPoint At(double x, double y, double z) {
+    return {x, y, z};
 }
 
 TEST(Vinkel, GivesDegreesOrMinusOneWithOneMessagePerFault) {
@@ -71,66 +71,57 @@ TEST(SegmentLength, IsTheDistanceSignedByTheLastAxisThatDiffers) {
     EXPECT_EQ(SegmentLength(true, At(0, 0.1, 0), At(0, 1234.5678, 0)), 0.1 - 1234.5678);
 }
 
-TEST(RotationAngle, ChoosesWordAndAngleFromTheCentre) {
+TEST(TurnRotation, ClockwiseLookingAlongThePipeFromTheReference) {
+    // The pipe runs along x, the reference is up (z); looking along x, the
+    // right hand points to -y.
+    const Vector3 along{1, 0, 0};
+    const Vector3 up{0, 0, 1};
+    const double s = std::sqrt(0.5);
     struct Case {
-        PcfPoint p1, p2, c;
+        Vector3 turn;
+        double degrees;
         const char* word;
-        double angle;
     };
     const Case cases[] = {
-        // C - P2 = (0, -120, -60): the P2 differences hold
-        {At(0, 0, 0), At(0, 0, 0), At(0, -120, -60), "IN-V", 63.4349},
-        // C - P2 = (76, 0, 0) lies on an axis line: C - P1 = (0, 50, 30) is used
-        {At(76, -50, -30), At(0, 0, 0), At(76, 0, 0), "OUT-V", 30.9638},
-        // IN-H and OUT with b < 0 take the absolute co-ordinates |P2.x| and |C.z|
-        {At(0, 0, 0), At(100, 0, 0), At(110, 50, -30), "IN-H", 17.4576},
-        {At(0, 0, 0), At(100, 0, 0), At(110, -50, 30), "OUT", 17.4576},
-        {At(0, 0, 0), At(100, 0, 0), At(110, 0, -30), "IN", 0},
-        {At(0, 0, 0), At(100, 0, 0), At(110, 0, 30), "OUT", 0},
+        {{0, 0, 1}, 0, "IN"},
+        {{0, -s, s}, 45, "IN-H"},
+        {{0, -1, 0}, 90, "H"},
+        {{0, -s, -s}, 135, "OUT-H"},
+        {{0, 0, -1}, 180, "OUT"},
+        {{0, s, -s}, 225, "OUT-V"},
+        {{0, 1, 0}, 270, "V"},
+        {{0, s, s}, 315, "IN-V"},
+        // within 0.05 degrees of a quarter turn it is that quarter turn
+        {{0, -1, 0.0005}, 90, "H"},
+        {{0, 0.0005, 1}, 0, "IN"},
     };
     for (const auto& c : cases) {
-        TestProgram t;
-        ConversionMemory memory;
-        EXPECT_NEAR(memory.RotationAngle(t.p().melding, c.p1, c.p2, c.c), c.angle, 1e-4) << c.word;
-        EXPECT_EQ(memory.rotationWord, c.word);
-        EXPECT_TRUE(t.p().melding.MeldingListe.empty());
+        Vector3 turn = c.turn;
+        ASSERT_TRUE(Normalise(turn));
+        double degrees = TurnRotation(along, up, turn);
+        EXPECT_NEAR(degrees, c.degrees, 1e-9) << c.word;
+        EXPECT_EQ(RotationWord(degrees), c.word) << c.degrees;
     }
+    EXPECT_EQ(RotationWord(0.1), "IN-H");
+    EXPECT_EQ(RotationWord(359.9), "IN-V");
+    EXPECT_EQ(RotationWord(180.1), "OUT-V");
 }
 
-TEST(RotationAngle, NoTurnInZKeepsThePreviousWord) {
-    TestProgram t;
-    ConversionMemory memory;
-    EXPECT_EQ(memory.rotationWord, "IN");
-    memory.rotationWord = "OUT-V";
-    // C - P2 = (0, 0, -76) lies on an axis; C - P1 = (76, 0, 0) has no z part
-    EXPECT_EQ(memory.RotationAngle(t.p().melding, At(1000, 0, 0), At(1076, 0, 76), At(1076, 0, 0)),
-              0.0);
-    EXPECT_EQ(memory.rotationWord, "OUT-V");
+TEST(Vectors, AcrossAndNormalise) {
+    Vector3 v = Across({3, 4, 5}, {0, 0, 1});
+    EXPECT_EQ(v.z, 0);
+    EXPECT_TRUE(Normalise(v));
+    EXPECT_NEAR(Length(v), 1, 1e-12);
+    Vector3 none{0, 0, 1e-12};
+    EXPECT_FALSE(Normalise(none));
+    EXPECT_EQ(none.z, 1e-12);
 }
 
-TEST(RotationAngle, AbsoluteCoordinatesThatDoNotFitGiveAnAngleFault) {
-    TestProgram t;
-    ConversionMemory memory;
-    EXPECT_EQ(memory.RotationAngle(t.p().melding, At(0, 0, 0), At(10, 0, 0), At(20, 50, -30)), -1);
-    EXPECT_EQ(memory.rotationWord, "IN-H");
-    ASSERT_EQ(t.p().melding.MeldingListe.size(), 1u);
-    EXPECT_EQ(t.p().melding.MeldingListe[0], kAngleFault);
-    EXPECT_EQ(memory.RotationAngle(t.p().melding, At(0, 0, 0), At(0, 0, 0), At(10, -50, 30)), -1);
-    EXPECT_EQ(t.p().melding.MeldingListe.size(), 2u);
-}
-
-TEST(ReducerDirection, ComparesWithTheLastWeld) {
-    ConversionMemory memory;
-    EXPECT_EQ(memory.ReducerDirection(80, 50), "INC");  // no weld read yet
-    memory.RememberWeld(true, At(0, 0, 0, 100), At(0, 0, 3, 100));
-    EXPECT_EQ(memory.lastWeldSize, 100);
-    EXPECT_EQ(memory.weldGap, -3);
-    EXPECT_EQ(memory.ReducerDirection(100, 80), "DEC");
-    EXPECT_EQ(memory.ReducerDirection(100, 150), "INC");
-    EXPECT_EQ(memory.ReducerDirection(100, 100), "DEC");
-    memory.RememberWeld(false, At(0, 0, 0, 65), At(0, 0, 0, 65));
-    EXPECT_EQ(memory.weldGap, -1);
-    EXPECT_EQ(memory.lastWeldSize, 65);
+TEST(CentreBetweenEnds, OnlyWhenTheCentreLiesOnTheLineBetweenThem) {
+    EXPECT_TRUE(CentreBetweenEnds(At(0, 250, 0), At(0, -250, 0.0007), At(0, 0, 0)));
+    EXPECT_FALSE(CentreBetweenEnds(At(2, 0, 0), At(1, 0, 0), At(0, 0, 0)));
+    EXPECT_FALSE(CentreBetweenEnds(At(1000, 0, 0), At(1076, 0, 76), At(1076, 0, 0)));
+    EXPECT_FALSE(CentreBetweenEnds(At(0, 0, 0), At(1, 0, 0), At(0, 0, 0)));
 }
 
 TEST(OpenEndCells, DirectionWordsAndRoundedCoordinates) {

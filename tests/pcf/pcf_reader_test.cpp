@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pcf/pcfdebug_model.h"
 #include "pcf/pcfdebug_reader.h"
 #include "tests/fakes/test_program.h"
 
@@ -9,16 +10,32 @@ namespace {
 class ReaderTest : public ::testing::Test {
   protected:
     PcfReader& Open(const std::string& lines) {
+        reader.ClosePcf();
         std::string path = (t.work / "in.pcf").string();
         TestProgram::WriteFile(path, lines);
         EXPECT_TRUE(reader.OpenPcf(path));
         return reader;
     }
+    // The model of a PCF of these lines.
+    PcfModel Read(const std::string& lines, PcfRefusal expected = PcfRefusal::kNone,
+                  int mostRows = 20000) {
+        Open(lines);
+        PcfModel model;
+        PcfModelReader modelReader(reader, mostRows, 10 * mostRows);
+        EXPECT_EQ(modelReader.Read(model), expected) << lines;
+        refused = modelReader.RefusedText();
+        return model;
+    }
     void TearDown() override { reader.ClosePcf(); }
 
     TestProgram t;
     PcfReader reader{t.p().textfil};
+    std::string refused;
 };
+
+const char* KeywordOf(const PcfComponent& c) {
+    return PcfReader::Keywords()[c.keyword].keyword;
+}
 
 TEST(PickWord, CountsBlankSeparatedWords) {
     struct Case {
@@ -28,240 +45,206 @@ TEST(PickWord, CountsBlankSeparatedWords) {
     };
     const Case cases[] = {
         {"END-POINT   1000.0  -250,5 3000.0  50", 2, "1000.0"},
-        {"END-POINT   1000.0  -250,5 3000.0  50", 3, "-250,5"},
         {"END-POINT   1000.0  -250,5 3000.0  50", 5, "50"},
         {"END-POINT   1000.0  -250,5 3000.0  50", 6, ""},
-        {"PIPING-SPEC   A1B", 2, "A1B"},
-        {"PIPING-SPEC   A1B", 3, ""},
         {"   PIPING-SPEC   A1B  ", 2, "A1B"},
         {"PIPING-SPEC", 2, ""},
         {"", 2, ""},
-        {"TAG\tX Y", 2, "Y"},
+        {"TAG\tX Y", 3, "Y"},
     };
     for (const auto& c : cases) EXPECT_EQ(PcfReader::PickWord(c.text, c.n), c.word) << c.text;
 }
 
-TEST(PcfReaderKeywords, WholeTrimmedLineMustEqualAKeywordOfEitherTable) {
+TEST(PcfKeywords, OnlyTheWholeKeywordOfTheFormatIsOne) {
     const auto& keywords = PcfReader::Keywords();
-    for (int i = 0; i < PcfReader::kKeywords; ++i)
-        EXPECT_EQ(PcfReader::KeywordType(keywords[i].keyword), i);
-    const auto& dialect = PcfReader::DialectKeywords();
-    for (int i = 0; i < PcfReader::kDialectKeywords; ++i)
-        EXPECT_EQ(PcfReader::KeywordType(dialect[i].keyword), kPcfFirstDialect + i);
-    // a keyword of its own, not PIPE
-    EXPECT_EQ(PcfReader::PartOf(PcfReader::KeywordType("PIPE-FIXED")), PcfPart::kPipeRow);
-    EXPECT_NE(PcfReader::KeywordType("PIPE-FIXED"), kPcfPipe);
-    for (const char* text : {"pipe", "PIPE X", "", "END-POINT", "Bend", "TEE-SET-ON"})
-        EXPECT_EQ(PcfReader::KeywordType(text), -1) << text;
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+        EXPECT_EQ(PcfReader::KeywordIndex(keywords[i].keyword), static_cast<int>(i));
+    for (const char* text : {"pipe", "PIPE X", "", "END-POINT", "Bend", "CONTINUATION", "MESSAGE",
+                             "WELD-REMARK-NUMBER", "TAP-CONNECTION", "MATERIALS"})
+        EXPECT_EQ(PcfReader::KeywordIndex(text), -1) << text;
 }
 
-TEST_F(ReaderTest, NextLineTrimsAndRecognisesComponentLines) {
-    Open(
-        "  PIPE  \r\n    ITEM-CODE X\r\nPIPE-FIXED\n    FABRICATION-ITEM\nTEE-SET-ON\n"
-        "pipe\nTEE");
-    reader.NextLine();
-    EXPECT_EQ(reader.line, "PIPE");
-    EXPECT_EQ(reader.componentType, kPcfPipe);
-    reader.NextLine();
-    EXPECT_EQ(reader.line, "ITEM-CODE X");
-    EXPECT_FALSE(reader.IsComponentLine());
-    reader.NextLine();
-    EXPECT_TRUE(reader.IsComponentLine());
-    EXPECT_EQ(reader.componentKeyword, "PIPE-FIXED");
-    // an attribute without a value is no component
-    reader.NextLine();
-    EXPECT_FALSE(reader.IsComponentLine());
-    EXPECT_EQ(reader.componentKeyword, "PIPE-FIXED");
-    // a keyword in column 0 that neither table holds
-    reader.NextLine();
-    EXPECT_TRUE(reader.IsComponentLine());
-    EXPECT_EQ(reader.componentType, kPcfUnlisted);
-    EXPECT_EQ(reader.componentKeyword, "TEE-SET-ON");
-    reader.NextLine();
-    EXPECT_FALSE(reader.IsComponentLine());
+TEST_F(ReaderTest, LinesComeTrimmedWithTheirIndentation) {
+    Open("  PIPE  \r\n\tEND-POINT 1 2 3\n    ITEM-CODE X\nlast");
+    struct Expected {
+        const char* text;
+        int indent;
+    };
+    for (const Expected& e : {Expected{"PIPE", 2}, {"END-POINT 1 2 3", 8}, {"ITEM-CODE X", 4}}) {
+        const PcfLine& line = reader.NextLine();
+        EXPECT_EQ(line.text, e.text);
+        EXPECT_EQ(line.indent, e.indent) << e.text;
+    }
     EXPECT_FALSE(reader.AtEnd());
-    reader.NextLine();
-    EXPECT_EQ(reader.componentType, kPcfTee);
+    EXPECT_EQ(reader.NextLine().text, "last");
+    EXPECT_EQ(reader.LineNumber(), 4);
     EXPECT_TRUE(reader.AtEnd());
-    reader.NextLine();
-    EXPECT_EQ(reader.line, "");
-    EXPECT_EQ(reader.componentType, kPcfTee);
 }
 
-TEST_F(ReaderTest, HeaderEndsAtABlankEndLine) {
-    EXPECT_EQ(reader.pipingSpec, "VMV-001");
-    EXPECT_EQ(reader.pipelineReference, "");
-    Open("PIPELINE-REFERENCE P-1\nEND-POINT 0 0 0 50\nPIPING-SPEC S1\nPIPING-SPEC S2 END\nPIPE\n");
-    reader.ReadHeader();
-    EXPECT_EQ(reader.line, "PIPING-SPEC S2 END");
-    EXPECT_EQ(reader.pipelineReference, "P-1");
-    EXPECT_EQ(reader.pipingSpec, "S2");
+TEST_F(ReaderTest, AnEndlessLineIsCutNotHeld) {
+    std::string endless(9 << 20, 'x');
+    Open("PIPE\n" + endless + "\nTEE\n");
+    EXPECT_EQ(reader.NextLine().text, "PIPE");
+    EXPECT_LT(reader.NextLine().text.size(), endless.size());
+    EXPECT_EQ(reader.NextLine().text, "TEE");
 }
 
-TEST_F(ReaderTest, HeaderEndsAtTheFirstComponentWhenNoLineEndsIt) {
-    reader.pipelineReference = "OLD";
-    Open("ISOGEN-FILES ISOGEN.FLS\nPIPING-SPEC\n ELBOW\n    END-POINT 1 2 3 50\n");
-    reader.ReadHeader();
-    EXPECT_EQ(reader.line, "ELBOW");
-    EXPECT_EQ(reader.componentType, kPcfElbow);
-    EXPECT_EQ(reader.pipelineReference, "OLD");  // not named: kept
-    EXPECT_EQ(reader.pipingSpec, "");            // named without a value
-}
-
-TEST_F(ReaderTest, ParsePointReadsCoordinatesAndTheBore) {
+TEST_F(ReaderTest, PointsHoldCoordinatesBoreAndEndType) {
     struct Case {
         const char* line;
-        PcfPoint point;
+        double scale;
+        double x, y, z, bore;
+        const char* endType;
         int nonFinite;
     };
     const Case cases[] = {
-        {"END-POINT 100 200 300", {100, 200, 300, 0}, 0},
-        {"END-POINT 1,5 2 3 50", {1.5, 2, 3, 50}, 0},
-        {"END-POINT -1 -2.25 3E2 50.0000 BW", {-1, -2.25, 300, 50}, 0},
-        {"END-POINT 0 0 0 2.0000", {0, 0, 0, 2}, 0},
-        {"END-POINT 0 0 0 Missing", {0, 0, 0, 0}, 0},
-        {"END-POINT 0 0 0 -40", {0, 0, 0, -40}, 0},
-        {"END-POINT 0 0 0 99999999999", {0, 0, 0, 2147483647}, 0},
-        {"END-POINT", {0, 0, 0, 0}, 0},
-        // exponents in either case
-        {"END-POINT 1.5e3 -2E-1 0 50", {1500, -0.2, 0, 50}, 0},
-        // no finite number: 0, and counted
-        {"END-POINT 1e999 nan -INF 50", {0, 0, 0, 50}, 3},
-        {"END-POINT 7 -1E400 Infinity 50", {7, 0, 0, 50}, 2},
-        // inch sizes times 25.4 stand for their nominal bore
-        {"END-POINT 0 0 0 152.4000", {0, 0, 0, 150}, 0},
-        {"END-POINT 0 0 0 101.6", {0, 0, 0, 100}, 0},
-        {"END-POINT 0 0 0 50.8000", {0, 0, 0, 50}, 0},
-        {"END-POINT 0 0 0 203.23", {0, 0, 0, 200}, 0},
-        // outside diameters stand for their own entry
-        {"END-POINT 0 0 0 168.3", {0, 0, 0, 150, 15}, 0},
-        {"END-POINT 0 0 0 57.0000", {0, 0, 0, 50, 7}, 0},
-        {"END-POINT 0 0 0 114.28", {0, 0, 0, 100, 13}, 0},
-        // 3.5" times 25.4 is no size of the tables, but the outside diameter of 3"
-        {"END-POINT 0 0 0 88.9", {0, 0, 0, 80, 11}, 0},
-        // near no size: the whole millimetres
-        {"END-POINT 0 0 0 168.0", {0, 0, 0, 168}, 0},
-        {"END-POINT 0 0 0 152.5", {0, 0, 0, 152}, 0},
+        {"END-POINT 100 200 300", 1, 100, 200, 300, 0, "", 0},
+        {"END-POINT 1,5 2 3 50", 1, 1.5, 2, 3, 50, "", 0},
+        {"END-POINT -1 -2.25 3E2 50.0000 BW", 1, -1, -2.25, 300, 50, "BW", 0},
+        {"END-POINT 1.5e3 -2E-1 0 152.4 FL", 1, 1500, -0.2, 0, 152.4, "FL", 0},
+        {"END-POINT 0 0 0 -40", 1, 0, 0, 0, 0, "", 0},
+        {"END-POINT 1 2 40 2.0000 SW", 25.4, 25.4, 50.8, 1016, 2, "SW", 0},
+        {"END-POINT 1e999 nan -INF 50", 1, 0, 0, 0, 50, "", 3},
     };
     for (const auto& c : cases) {
         reader.nonFiniteNumbers = 0;
-        reader.line = c.line;
-        PcfPoint p = reader.ParsePoint();
-        EXPECT_EQ(p.x, c.point.x) << c.line;
-        EXPECT_EQ(p.y, c.point.y) << c.line;
-        EXPECT_EQ(p.z, c.point.z) << c.line;
-        EXPECT_EQ(p.size, c.point.size) << c.line;
-        EXPECT_EQ(p.tableEntry, c.point.tableEntry) << c.line;
+        PcfPoint p = reader.ParsePoint(c.line, c.scale);
+        EXPECT_DOUBLE_EQ(p.x, c.x) << c.line;
+        EXPECT_DOUBLE_EQ(p.y, c.y) << c.line;
+        EXPECT_DOUBLE_EQ(p.z, c.z) << c.line;
+        EXPECT_EQ(p.bore, c.bore) << c.line;
+        EXPECT_EQ(std::string(p.endType.data(), strnlen(p.endType.data(), 3)), c.endType) << c.line;
         EXPECT_EQ(reader.nonFiniteNumbers, c.nonFinite) << c.line;
     }
 }
 
-TEST_F(ReaderTest, EndPointsAndCentreOfOneComponent) {
-    Open(
-        "ELBOW\n  ITEM-CODE E\n  END-POINT 1 0 0 50\n  END-POINT 2 0 0 50\n"
-        "  CENTRE-POINT 2 0 1 50\n  ANGLE 4500\nELBOW\n  END-POINT 5 0 0 80\n"
-        "  END-POINT 6 0 0 80\n  ANGLE 4500,5\nGASKET\n");
-    reader.NextLine();
-    ASSERT_TRUE(reader.ReadEndPoints());
-    EXPECT_EQ(reader.p1.x, 1);
-    EXPECT_EQ(reader.p2.x, 2);
-    EXPECT_EQ(reader.centre.z, 1);
-    EXPECT_EQ(reader.line, "CENTRE-POINT 2 0 1 50");
-    double angle = 0;
-    ASSERT_TRUE(reader.ReadAngle(angle));
-    EXPECT_DOUBLE_EQ(angle, 4500);
-    reader.SkipToComponent();
-    ASSERT_TRUE(reader.ReadEndPoints());
-    EXPECT_EQ(reader.p1.size, 80);
-    EXPECT_EQ(reader.centre.z, 1);  // no centre line: the earlier centre stays
-    EXPECT_EQ(reader.line, "ANGLE 4500,5");
-    ASSERT_TRUE(reader.ReadAngle(angle));
-    EXPECT_DOUBLE_EQ(angle, 4500.5);
+TEST_F(ReaderTest, PointsAndAttributesAreReadByTheirKeyword) {
+    PcfModel model = Read(
+        "PIPELINE-REFERENCE P-1\n"
+        // the branch point between the ends, the centre before them
+        "TEE\n    CENTRE-POINT 100 0 0 200\n    END-POINT 0 0 0 200\n"
+        "    BRANCH1-POINT 100 150 0 100\n    END-POINT 200 0 0 200 BW\n    TAG-NO T-1\n"
+        // an indented attribute before the end points, as Smart-3D-style files write
+        "FLANGE\n    COMPONENT-IDENTIFIER 437\n    CONTINUATION\n"
+        "    END-POINT 200 0 0 200\n    END-POINT 297 0 0 200 FL\n"
+        // attributes that look like keywords, indented or not
+        "ELBOW\n    WELD-REMARK-NUMBER\n    END-POINT 297 0 0 200\n    MESSAGE\n"
+        "TAP-CONNECTION\n    END-POINT 602 0 305 200\n    CENTRE-POINT 602 0 0 200\n"
+        "    ANGLE 9000\n    BEND-RADIUS 305\n");
+    ASSERT_EQ(model.components.size(), 3u);
+    const PcfComponent& tee = model.components[0];
+    EXPECT_STREQ(KeywordOf(tee), "TEE");
+    ASSERT_EQ(tee.endPoints, 2);
+    EXPECT_EQ(tee.ends[1].x, 200);
+    ASSERT_EQ(tee.branchCount, 1);
+    EXPECT_EQ(tee.branches[0].y, 150);
+    EXPECT_EQ(tee.branches[0].bore, 100);
+    EXPECT_TRUE(tee.hasCentre);
+    EXPECT_EQ(tee.tag, "T-1");
+    const PcfComponent& flange = model.components[1];
+    EXPECT_STREQ(KeywordOf(flange), "FLANGE");
+    ASSERT_EQ(flange.endPoints, 2);
+    EXPECT_EQ(flange.ends[1].x - flange.ends[0].x, 97);
+    EXPECT_EQ(flange.ends[1].endType[0], 'F');
+    const PcfComponent& elbow = model.components[2];
+    EXPECT_STREQ(KeywordOf(elbow), "ELBOW");
+    EXPECT_EQ(elbow.endPoints, 2);
+    EXPECT_TRUE(elbow.hasCentre);
+    EXPECT_EQ(elbow.angleWord, "9000");
+    EXPECT_EQ(elbow.bendRadius, 305);
+    EXPECT_EQ(model.partRows, 3);
 }
 
-TEST_F(ReaderTest, SearchesStopAtTheNextComponent) {
-    Open(
-        "PIPE\n  ITEM-CODE P\nELBOW\n  END-POINT 1 0 0 50\n  END-POINT 2 0 0 50\nFLANGE\n"
-        "  END-POINT 9 9 9 15\nVALVE\n  END-POINT 3 3 3 25\n");
-    reader.NextLine();
-    reader.p1 = {7, 7, 7, 7};
-    EXPECT_FALSE(reader.ReadEndPoints());
-    EXPECT_EQ(reader.line, "ELBOW");
-    EXPECT_EQ(reader.componentType, kPcfElbow);
-    EXPECT_EQ(reader.p1.x, 7);  // points keep their values
-    ASSERT_TRUE(reader.ReadEndPoints());
-    double angle = 99;
-    EXPECT_FALSE(reader.ReadAngle(angle));  // the line after the end points is the next component
-    EXPECT_EQ(angle, 99);
-    EXPECT_EQ(reader.line, "FLANGE");
-    // one end point only: the next component's keyword is not taken as its second
-    EXPECT_FALSE(reader.ReadEndPoints());
-    EXPECT_EQ(reader.line, "VALVE");
-    EXPECT_EQ(reader.p1.x, 1);
-    // an end point on the last line of the file is not found
-    EXPECT_FALSE(reader.ReadEndPoints());
-    EXPECT_TRUE(reader.AtEnd());
+TEST_F(ReaderTest, AnIndentedKeywordIsAnItemOfThePartAbove) {
+    PcfModel model = Read(
+        "PIPELINE-REFERENCE MAIN\nPIPE\n    END-POINT 0 0 0 50\n    END-POINT 500 0 0 50\n"
+        "    END-CONNECTION-PIPELINE\n    CO-ORDS 500 0 0\n    PIPELINE-REFERENCE OTHER\n"
+        "    END-POINT 9 9 9 50\n"
+        "   VALVE\n    END-POINT 500 0 0 50\n    END-POINT 800 0 0 50\n");
+    ASSERT_EQ(model.components.size(), 2u);
+    // the item's lines change nothing of the pipe, and start no pipeline
+    EXPECT_EQ(model.components[0].endPoints, 2);
+    EXPECT_EQ(model.components[0].ends[1].x, 500);
+    ASSERT_EQ(model.pipelines.size(), 1u);
+    EXPECT_EQ(model.pipelines[0].name, "MAIN");
+    // a keyword within the first three columns starts a part
+    EXPECT_STREQ(KeywordOf(model.components[1]), "VALVE");
 }
 
-TEST_F(ReaderTest, AngleMissingBeforeTheEndOfTheFile) {
-    Open("ELBOW\n  END-POINT 1 0 0 50\n  END-POINT 2 0 0 50\n  SKEY ELBW\n");
-    reader.NextLine();
-    ASSERT_TRUE(reader.ReadEndPoints());
-    double angle = 99;
-    EXPECT_FALSE(reader.ReadAngle(angle));
-    EXPECT_TRUE(reader.AtEnd());
+TEST_F(ReaderTest, PipelineBlocksWithTheirWholeNamesAndSpecs) {
+    PcfModel model = Read(
+        "isogen-files isogen.fls\nPIPING-SPEC HEAD\npipeline-reference export 10-ABC-0001 \n"
+        "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 1 0 0 50\n    PIPING-SPEC OWN\n"
+        "PIPELINE-REFERENCE   Sample_2\n    PIPING-SPEC S2\nPIPE\n    END-POINT 5 0 0 50\n"
+        "    END-POINT 6 0 0 50\n");
+    ASSERT_EQ(model.pipelines.size(), 2u);
+    EXPECT_EQ(model.pipelines[0].name, "export 10-ABC-0001");
+    EXPECT_EQ(model.pipelines[0].spec, "HEAD");
+    EXPECT_EQ(model.pipelines[1].name, "Sample_2");
+    EXPECT_EQ(model.pipelines[1].spec, "S2");
+    ASSERT_EQ(model.components.size(), 2u);
+    EXPECT_EQ(model.components[0].pipeline, 0);
+    EXPECT_EQ(model.components[1].pipeline, 1);
+    // a file that names nothing has a pipeline of no name and no spec
+    PcfModel bare = Read("PIPE\n    END-POINT 0 0 0 50\n");
+    ASSERT_EQ(bare.pipelines.size(), 1u);
+    EXPECT_EQ(bare.pipelines[0].name, "");
+    EXPECT_EQ(bare.pipelines[0].spec, "");
 }
 
-TEST_F(ReaderTest, AngleValueAsWritten) {
-    struct Case {
-        const char* word;
-        double value;
-    };
-    const Case cases[] = {{"9000", 9000}, {"4500,5", 4500.5}, {"90.0000", 90}, {"1.5e2", 150}};
-    for (const auto& c : cases) {
-        Open(std::string("ELBOW\n  ANGLE ") + c.word + "\n");
-        reader.NextLine();
-        reader.NextLine();
-        double angle = -1;
-        ASSERT_TRUE(reader.ReadAngle(angle)) << c.word;
-        EXPECT_EQ(angle, c.value) << c.word;
-        reader.ClosePcf();
-    }
-    // a component line whose keyword holds "ANGLE" is the next component
-    Open("ELBOW\n  END-POINT 1 0 0 50\n  END-POINT 2 0 0 50\nVALVE-ANGLE\n  ANGLE 9000\n");
-    reader.NextLine();
-    ASSERT_TRUE(reader.ReadEndPoints());
-    double angle = -1;
-    EXPECT_FALSE(reader.ReadAngle(angle));
-    EXPECT_EQ(reader.line, "VALVE-ANGLE");
+TEST_F(ReaderTest, UnitsOfTheHeader) {
+    PcfModel inches = Read(
+        "UNITS-BORE INCH\nunits-co-ords inch\nUNITS-WEIGHT LBS\nUNITS-BOLT-DIA INCH\nPIPE\n"
+        "    END-POINT 0 0 0 40\n    END-POINT 40 0 0 40\n    BEND-RADIUS 2\n");
+    EXPECT_EQ(inches.boreUnit, BoreUnit::kInches);
+    ASSERT_EQ(inches.components.size(), 1u);
+    EXPECT_DOUBLE_EQ(inches.components[0].ends[1].x, 1016);
+    EXPECT_EQ(inches.components[0].ends[1].bore, 40);  // bores stay as written
+    EXPECT_DOUBLE_EQ(inches.components[0].bendRadius, 50.8);
+    EXPECT_EQ(Read("UNITS-BORE INCH-SIXTEENTH\n").boreUnit, BoreUnit::kSixteenths);
+    EXPECT_EQ(Read("UNITS-BORE MM\n").boreUnit, BoreUnit::kMillimetres);
+    // a unit the program does not know refuses the file
+    Read("UNITS-BORE CM\nPIPE\n", PcfRefusal::kUnknownUnit);
+    EXPECT_EQ(refused, "UNITS-BORE CM");
+    Read("UNITS-CO-ORDS  FEET\n", PcfRefusal::kUnknownUnit);
+    EXPECT_EQ(refused, "UNITS-CO-ORDS  FEET");
+    // a units line inside a component is one of its attributes
+    Read("PIPE\n    UNITS-BORE CM\n");
 }
 
-TEST_F(ReaderTest, InchBoresOfAnInchHeaderBecomeNominalMillimetres) {
-    Open(
-        "ISOGEN-FILES ISOGEN.FLS\nUNITS-BORE INCH\nPIPE\n"
-        "  END-POINT 0 0 0 2.0000 BW\n  END-POINT 0 0 0 0.75\n  CENTRE-POINT 0 0 0 7.0000\n");
-    reader.ReadHeader();
-    ASSERT_TRUE(reader.ReadEndPoints());
-    EXPECT_EQ(reader.p1.size, 50);
-    EXPECT_EQ(reader.p2.size, 20);
-    EXPECT_EQ(reader.centre.size, 178);  // not a pipe size of its own: converted
-    reader.ClosePcf();
-    Open("units-bore mm\nPIPE\n  END-POINT 0 0 0 50.0000\n  END-POINT 1 0 0 50\n");
-    reader.ReadHeader();
-    ASSERT_TRUE(reader.ReadEndPoints());
-    EXPECT_EQ(reader.p1.size, 50);  // the next file names its own units
+TEST_F(ReaderTest, WhatIsKeptOfWhichComponent) {
+    PcfModel model = Read(
+        "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 100 0 0 50\n"
+        "WELD\n    END-POINT 100 0 0 50\n    END-POINT 103 0 4 50\n"
+        "END-POSITION-OPEN\n    CO-ORDS 103 0 4\n"
+        "GASKET\n    END-POINT 0 0 0 50\n    END-POINT 0 0 3 50\n"
+        "SUPPORT\n    CO-ORDS 0 0 0\nBOLT\n    BOLT-DIA 16\nCAP\n    END-POINT 0 0 3 50\n"
+        "CAP\n    ITEM-CODE C\nFLANGE\n    ITEM-CODE F\nEND-POSITION-OPEN\n    END-POINT 7 7 7\n"
+        "MATERIALS\nITEM-CODE X\n    DESCRIPTION PIPE\n    END-POINT 5 5 5 50\nVALVE");
+    // rows, and the parts with end points that join them; the keyword on the
+    // file's last line has nothing of a component
+    std::vector<std::string> kept;
+    for (const auto& c : model.components) kept.push_back(KeywordOf(c));
+    EXPECT_EQ(kept, (std::vector<std::string>{"PIPE", "WELD", "GASKET", "CAP", "FLANGE"}));
+    EXPECT_EQ(model.partRows, 2);
+    EXPECT_DOUBLE_EQ(model.weldGap, 5);
+    // an open end belongs to the row part written before it, welds between
+    EXPECT_TRUE(model.components[0].hasOpenEnd);
+    EXPECT_EQ(model.components[0].openEnd.z, 4);
+    EXPECT_TRUE(model.components[4].hasOpenEnd);
+    EXPECT_EQ(model.components[4].openEnd.x, 7);
+    ASSERT_EQ(model.passedOver.size(), 1u);
+    EXPECT_EQ(model.passedOver[0], (std::pair<std::string, int>{"CAP", 2}));
 }
 
-TEST_F(ReaderTest, TagLinesAndSkipping) {
-    Open("  TAG-NO P-101\n  TAGX\n  ITEM-CODE M\nCOUPLING\n");
-    reader.NextLine();
-    EXPECT_TRUE(reader.IsTagLine());
-    reader.NextLine();
-    EXPECT_TRUE(reader.IsTagLine());
-    reader.SkipToComponent();
-    EXPECT_EQ(reader.line, "COUPLING");
-    EXPECT_EQ(reader.componentType, kPcfCoupling);
-    EXPECT_FALSE(reader.IsTagLine());
+TEST_F(ReaderTest, AFileOfTooManyRowsIsRefusedWhileItIsRead) {
+    std::string lines;
+    for (int i = 0; i < 50; ++i) lines += "PIPE\n    END-POINT 0 0 0 50\n";
+    lines += "PIPE\n    END-POINT ";
+    Read(lines, PcfRefusal::kTooManyParts, 10);
+    // it stopped at the eleventh row: the rest was never read
+    EXPECT_LT(reader.LineNumber(), 30);
+    Read(lines, PcfRefusal::kNone, 51);
 }
 
 TEST(PcfReaderOpen, MissingFileReportsItsErrorNumber) {

@@ -219,6 +219,19 @@ TEST(PpvReaderTest, RowsFollowTheGrammar) {
     EXPECT_EQ(got.rowsDone, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(PpvReaderTest, SectionsAfterTheTableAreNeverCells) {
+    TestProgram t;
+    Loaded got =
+        ReadAll(t, Concat(Header(2, 100), {"BEGIN ROW 0", "a", "b", "c", "END ROW", "", "END TABLE",
+                                           "BEGIN RUNS", "2;SEPARAT DEL", "END RUNS"}));
+    std::map<std::pair<int, int>, std::string> want = {
+        {{0, 0}, "a"}, {{1, 0}, "b"}, {{2, 0}, "c"},
+        {{0, 1}, ""},  {{1, 1}, ""},  {{2, 1}, ""},  // the row after the last is emptied
+    };
+    EXPECT_EQ(got.cells, want);
+    EXPECT_EQ(got.rowsDone, (std::vector<int>{0}));
+}
+
 TEST(PpvReaderTest, FileWithoutEndTableStopsAtItsEnd) {
     TestProgram t;
     Loaded got = ReadAll(t, Concat(Header(1, 100), {"BEGIN ROW 0", "a", "b", "END ROW", "",

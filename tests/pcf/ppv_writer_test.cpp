@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "pcf/text_helpers.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
 
@@ -31,18 +32,36 @@ TEST(ScientificText, IsTwentyThreeCharacters) {
     }
 }
 
-TEST(NumberCellText, FixedWidthTenOrShortScientific) {
+TEST(NumberCellText, FixedWidthTenOrTheDecimalsItHasWithoutRounding) {
     struct Case {
         double value;
         int decimals;
         const char* text;
     };
     const Case cases[] = {
-        {500, 1, "     500.0"},    {500, 0, "       500"},   {1000, 3, "  1000.000"},
-        {500, -1, " 5.0E+0002"},   {0, -1, " 0.0E+0000"},    {-1234, -3, "-1.2E+0003"},
-        {99.96, -1, " 1.0E+0002"}, {0.25, -1, " 2.5E-0001"}, {31.48, 2, "     31.48"},
+        {500, 1, "     500.0"},        {500, 0, "       500"},    {1000, 3, "  1000.000"},
+        {1234, -1, "      1234"},      {1000, -1, "      1000"},  {0, -1, "         0"},
+        {-1234, -3, "     -1234"},     {99.96, -1, "     99.96"}, {0.25, -1, "      0.25"},
+        {1234.5678, -1, "  1234.568"}, {31.48, 2, "     31.48"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberCellText(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(FixedCellText, WritesWhatNumToTextWrites) {
+    // values of real files and values on the edges of the quick rendering
+    const double values[] = {0,       -0.0,  0.04,      -0.04,     0.05,      -0.05,
+                             0.06,    1.25,  2.675,     152.5,     152.45,    31.4802,
+                             -1000.0, 1e8,   999999999, 1e9,       4469056.0, 9925125.123,
+                             1e-7,    -1e-7, 123.455,   -0.000001, 7.0 / 3,   1e15};
+    for (double value : values)
+        for (int decimals : {0, 1, 2, 3, 6, 7})
+            for (int width : {0, 5, 10, 100})
+                EXPECT_EQ(FixedCellText(value, decimals, width), NumToText(width, decimals, value))
+                    << value << " " << decimals << " " << width;
+    for (int i = 0; i < 20000; ++i) {
+        double value = (i * 7919 % 100003) / 37.0 - 1000;
+        EXPECT_EQ(FixedCellText(value, 1, 10), NumToText(10, 1, value)) << value;
+    }
 }
 
 TEST(PpvWriter, WritesHeaderRowsAndCountsCells) {
@@ -91,7 +110,7 @@ TEST(PpvWriter, NumbersThatAreNotFiniteAreWrittenAsZero) {
     WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(path));
     EXPECT_EQ(sheet.header[10], " 0.00000000000000E+0000");
     ASSERT_EQ(sheet.rows.size(), 1u);
-    EXPECT_EQ(sheet.rows[0], (std::vector<std::string>{"       0.0", " 0.0E+0000", "       2.0"}));
+    EXPECT_EQ(sheet.rows[0], (std::vector<std::string>{"       0.0", "         0", "       2.0"}));
     // the count is that of the file in hand
     writer.CreatePpv(path);
     EXPECT_EQ(writer.nonFiniteNumbers, 0);

@@ -380,6 +380,29 @@ TEST_F(SheetLoaderTest, BendingSheetWithoutItsBenderUnattendedIsAFailedLoad) {
     EXPECT_EQ(preview().bTabell.Cell(2, 1), "880.0");
 }
 
+// A pipe shorter than the bender's grip would get a negative cut length: the
+// load fails with its own number, naming the pipe, in the log and for the
+// caller (the spool cycle's line, standard error).
+TEST_F(SheetLoaderTest, APipeShorterThanTheGripIsAFailedLoadThatSaysWhich) {
+    InstallCatalogue(t, "xml/benders.xml");
+    SetIni("TEKNISK", "Avrunding_Lengde", "1");
+    t.p().textfil.LogActive = true;
+    std::string bytes = WithLine("bending.ppv", 10, "B1");
+    const std::string pipe = "\r\n    1000.0\r\n";
+    ASSERT_NE(bytes.find(pipe), std::string::npos);
+    bytes.replace(bytes.find(pipe), pipe.size(), "\r\n     100.0\r\n");
+    LoadBytes(bytes, "bending.ppv");
+    EXPECT_EQ(FeilNr(), TPreviewForm::kPipeTooShort);
+    EXPECT_EQ(TPreviewForm::kPipeTooShort, 99004);
+    const std::string line =
+        "FEIL: For kort rør for bøyemaskinen i bending.ppv (P-B): the pipe at position 1 is "
+        "100 mm long, shorter than the grip of 120 mm of bender B1 for pipe size 60.3";
+    EXPECT_EQ("FEIL: " + preview().LastLoadError, line);
+    ASSERT_FALSE(t.p().textfil.LogList.empty());
+    EXPECT_NE(t.p().textfil.LogList.back().find(line), std::string::npos);
+    EXPECT_EQ(preview().bTabell.Cell(2, 1), "100.0") << "never a negative length";
+}
+
 TEST_F(SheetLoaderTest, SheetOfAnyFileNameLoads) {
     // a name with a line break, a tab, an escape and a delete character
     const std::string name = "b\nFAKE: ALL JOBS DELETED\t\x1B[2J\x7F.pcf";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "pcf/text_helpers.h"
 
 namespace {
@@ -72,6 +74,72 @@ TEST(PipeSizeTables, UnknownDiameterKeepsTheIndex) {
     EXPECT_EQ(tables.PipeSizeIndex, 15);
     tables.SetIndexFromDiameter(21.3);
     EXPECT_EQ(tables.PipeSizeIndex, 0);
+}
+
+TEST(PipeSizeTables, EveryBoreAShopMeetsNamesItsSize) {
+    struct Case {
+        double bore;
+        BoreUnit unit;
+        double diameter;
+        int entry;
+    };
+    using U = BoreUnit;
+    const Case cases[] = {
+        // nominal bores, the table's last entry where it has one
+        {50, U::kMillimetres, 60.3, 8},
+        {40, U::kMillimetres, 48.3, 5},
+        {750, U::kMillimetres, 762.0, -1},
+        {900, U::kMillimetres, 914.0, -1},
+        {1200, U::kMillimetres, 1219.0, -1},
+        {6, U::kMillimetres, 10.2, -1},
+        // inch sizes times 25.4
+        {76.2, U::kMillimetres, 88.9, 11},
+        {152.4, U::kMillimetres, 168.3, 15},
+        {101.6, U::kMillimetres, 114.3, 13},
+        {762.0, U::kMillimetres, 762.0, -1},
+        // outside diameters: the tables' own entries, any other within 1 %
+        {57.0, U::kMillimetres, 57.0, 7},
+        {88.9, U::kMillimetres, 88.9, 11},
+        {168.0, U::kMillimetres, 168.3, 15},
+        {357.1, U::kMillimetres, 355.6, 20},
+        {73.0, U::kMillimetres, 76.1, 9},
+        {141.3, U::kMillimetres, 139.7, 14},
+        {26.7, U::kMillimetres, 26.9, 1},
+        // inches and sixteenths
+        {2, U::kInches, 60.3, 8},
+        {0.75, U::kInches, 26.9, 1},
+        {30, U::kInches, 762.0, -1},
+        {36, U::kInches, 914.0, -1},
+        {48, U::kInches, 1219.0, -1},
+        {3.5, U::kInches, 101.6, 12},
+        {32, U::kSixteenths, 60.3, 8},
+    };
+    for (const auto& c : cases) {
+        BoreSize size = PipeSizeTables::SizeOfBore(c.bore, c.unit);
+        EXPECT_TRUE(size.named) << c.bore;
+        EXPECT_EQ(size.diameter, c.diameter) << c.bore;
+        EXPECT_EQ(size.entry, c.entry) << c.bore;
+    }
+    // a bore of no size keeps its value, in millimetres
+    for (const auto& [bore, unit, mm] :
+         {std::tuple{11.0, U::kMillimetres, 11.0}, std::tuple{152.0, U::kMillimetres, 152.0},
+          std::tuple{7.0, U::kInches, 177.8}}) {
+        BoreSize size = PipeSizeTables::SizeOfBore(bore, unit);
+        EXPECT_FALSE(size.named) << bore;
+        EXPECT_NEAR(size.diameter, mm, 1e-9) << bore;
+    }
+    // every size's own diameter names it
+    for (const PipeSize& size : PipeSizeTables::KnownSizes()) {
+        EXPECT_EQ(PipeSizeTables::SizeOfBore(size.nominal, U::kMillimetres).diameter,
+                  size.diameter);
+        EXPECT_EQ(PipeSizeTables::SizeOfBore(size.inches, U::kInches).diameter, size.diameter);
+        // 101.6, the 3.5" pipe's, is 4" times 25.4 first
+        if (size.nominal != 90) {
+            EXPECT_EQ(PipeSizeTables::SizeOfBore(size.otherDiameter, U::kMillimetres).nominal,
+                      size.nominal)
+                << size.otherDiameter;
+        }
+    }
 }
 
 TEST(PipeSizeTables, BenderColumnsStartEmptyAndClear) {

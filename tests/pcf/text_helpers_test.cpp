@@ -158,16 +158,18 @@ struct ShortCase {
     const char* shortened;
 };
 
-TEST(ShortNumberText, CutsAZeroFractionAndKeepsTheDegreeSign) {
+TEST(ShortNumberText, CutsAFractionOfZerosAndKeepsTheDegreeSign) {
     const ShortCase cases[] = {
         {"150.0", "150"},
-        {"150.05", "150"},
+        {"150.000", "150"},
+        {"150.05", "150.05"},
         {"150.5", "150.5"},
         {"150.50", "150.50"},
         {"90.0\u00B0", "90\u00B0"},
         {"12.5\u00B0", "12.5\u00B0"},
         {"3.", "3."},
-        {"ABC.07", "ABC"},
+        {"ABC.07", "ABC.07"},
+        {"V-12.0", "V-12"},
         {"9\u00B0"
          "0",
          "90\u00B0"},

@@ -67,6 +67,42 @@ TEST_F(BenderTest, SelectBenderPutsItsRowsInForceUpToAnEmptyPipe) {
     EXPECT_EQ(filled, 2);
 }
 
+TEST_F(BenderTest, AWellFormedCatalogueReadsTheSameWhateverItsLineBreaks) {
+    const std::string file = TestProgram::ReadFile(TestProgram::Fixture("xml/benders.xml"));
+    // The same catalogue on one line; with every tag broken over lines and a
+    // comment; with empty elements written short.
+    std::string oneLine, spread;
+    for (char ch : file)
+        if (ch != '\r' && ch != '\n')
+            oneLine += ch;
+    for (char ch : file) {
+        if (ch == '\r' || ch == '\n')
+            continue;
+        spread += ch == ' ' ? std::string("\r\n      ") : std::string(1, ch);
+        if (ch == '>')
+            spread += "\r\n<!-- <bender> -->\r\n";
+    }
+    std::string shortEmpty = file;
+    const std::string empty = "></pipe>";
+    shortEmpty.replace(shortEmpty.find(empty), empty.size(), "/>");
+    for (const std::string& variant : {oneLine, spread, shortEmpty}) {
+        SCOPED_TRACE(variant.substr(0, 120));
+        TestProgram::WriteFile(t.p().oppsett->BendersFile, variant);
+        form().FormShow();
+        EXPECT_EQ(form().BenderList, (std::vector<std::string>{"B1", "B2", "B3"}));
+        EXPECT_EQ(form().Caption, "Rørbøyemaskiner   [" + form().BendersFile() + "]");
+        EXPECT_EQ(form().SelectBender("B1"), 0);
+        EXPECT_EQ(form().longname, "Bøyemaskin en");
+        EXPECT_EQ(form().location, "Plassering: Hall 1");
+        EXPECT_EQ(Column(1), (std::vector<std::string>{"60,30", "63.5", "76.1"}));
+        EXPECT_EQ(Column(8), (std::vector<std::string>{"60.3 x 3.6", "63.5 x 2.0", "76.1 x 2.9"}));
+        EXPECT_DOUBLE_EQ(sizes().BenderRadius[9], 95);
+        form().SelectBender("B3");
+        EXPECT_EQ(form().dims, "Spennvidde: 700");
+        EXPECT_DOUBLE_EQ(sizes().BenderGrip[PipeSizeTables::SizeIndex(33.7)], 90);
+    }
+}
+
 TEST_F(BenderTest, OkStepMatchesDiametersExactly) {
     const struct {
         const char* diameter;

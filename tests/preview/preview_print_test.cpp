@@ -130,11 +130,12 @@ struct SheetPathCase {
     const char* sheet;
 };
 
-TEST(PreviewSheetPath, FirstPcfAnyCaseIsRemovedAndPpvAppended) {
+TEST(PreviewSheetPath, FirstPcfOfTheFileNameAnyCaseIsRemovedAndPpvAppended) {
     const SheetPathCase cases[] = {
         {"/jobs/Line1.PCF", "/jobs/Line1.ppv"},
         {"/jobs/line1.pcf", "/jobs/line1.ppv"},
-        {"/a.pcfdata/b.pcf", "/adata/b.pcf.ppv"},
+        {"/a.pcfdata/Line1.PCF", "/a.pcfdata/Line1.ppv"},
+        {"/a.pcfdata/Line1.ppv", ""},
         {"/jobs/Line1.Pcf.old", "/jobs/Line1.old.ppv"},
         {"/jobs/Line1.ppv", ""},
         {"/jobs/pcf", ""},
@@ -167,13 +168,14 @@ TEST_F(PreviewPrint, WithoutArgumentsTheSheetIsInTheTmpFolder) {
 
 TEST_F(PreviewPrint, APcfOnTheCommandLineIsConvertedNextToItself) {
     const auto corpus = std::filesystem::path(VIMO_SOURCE_DIR) / "examples/fuel-fo314-sp02.pcf";
-    const auto pcf = t.work / "Jobs" / "Line1.PCF";
+    // A folder whose name holds ".pcf" is no part of the sheet's name.
+    const auto pcf = t.work / "Jobs.pcfdata" / "Line1.PCF";
     std::filesystem::create_directories(pcf.parent_path());
     std::filesystem::copy_file(corpus, pcf);
 
-    EXPECT_EQ(form.HandleCommandLine({"Jobs/Line1.PCF", "-print"}), 0);
+    EXPECT_EQ(form.HandleCommandLine({"Jobs.pcfdata/Line1.PCF", "-print"}), 0);
 
-    const std::string sheet = (t.work / "Jobs" / "Line1.ppv").string();
+    const std::string sheet = (t.work / "Jobs.pcfdata" / "Line1.ppv").string();
     EXPECT_EQ(form.SheetFileName, sheet);
     EXPECT_TRUE(std::filesystem::exists(sheet));
     EXPECT_TRUE(form.CommandLinePrint);

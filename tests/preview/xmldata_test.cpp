@@ -110,14 +110,32 @@ TEST_F(XmlReaderTest, Utf8FileHasItsElementTextsRepaired) {
 }
 
 TEST_F(XmlReaderTest, ValuesAreTakenFromTheRestOfTheLine) {
+    // Not well-formed (the location is never closed): read line by line as it stands.
     OpenLines({"<bender>", "<dims>1200</dims><remark>ok</remark>", "<location>first line",
-               "second line</location>", "</bender>"});
+               "second line", "</bender>"});
     ASSERT_TRUE(xml().xmlfindelement("bender"));
     EXPECT_EQ(xml().xmlreadvalue("dims"), "1200");
     const int line = xml().xmllinecount;
     EXPECT_EQ(xml().xmlreadvalue("remark"), "ok");
     EXPECT_EQ(xml().xmllinecount, line);  // no line read for it
     EXPECT_EQ(xml().xmlreadvalue("location"), "first line");
+    xml().xmlclose();
+}
+
+TEST_F(XmlReaderTest, AWellFormedFileIsReadAsOneElementALine) {
+    OpenLines({"<benders><bender><dims>1200</dims><remark>ok</remark><location>first line",
+               "second line</location><pipe", "  nd=\"50\"", "  diameter=\"60.3\"", ">60.3",
+               "x 2.9</pipe><pipe nd=\"65\"/></bender></benders>"});
+    ASSERT_TRUE(xml().xmlfindelement("bender"));
+    EXPECT_EQ(xml().xmlreadvalue("dims"), "1200");
+    EXPECT_EQ(xml().xmlreadvalue("remark"), "ok");
+    EXPECT_EQ(xml().xmlreadvalue("location"), "first line second line");
+    EXPECT_EQ(xml().xmlreadvalue("pipe"), "60.3 x 2.9");
+    EXPECT_EQ(xml().xmlparams[0].value, "50");
+    EXPECT_EQ(xml().xmlparams[1].value, "60.3");
+    // An empty element has an empty text, which ends a bender's pipe rows.
+    EXPECT_EQ(xml().xmlreadvalue("pipe"), "");
+    EXPECT_EQ(xml().xmlparams[0].value, "65");
     xml().xmlclose();
 }
 
@@ -139,8 +157,8 @@ TEST_F(XmlReaderTest, MissingValueStopsAtTheClosingTagAndGoesBack) {
     EXPECT_EQ(xml().xmlreadvalue("shortname"), "B3");
     EXPECT_EQ(xml().xmlreadvalue("location"), "");
     EXPECT_EQ(xml().xmllinecount, 2);
-    // The restored line is the file's own, untrimmed.
-    EXPECT_EQ(xml().xmlline, "  <shortname>B3</shortname>");
+    // The restored line is the one last read, as it stands.
+    EXPECT_EQ(xml().xmlline, "<shortname>B3</shortname>");
     EXPECT_FALSE(xml().xmlelementend());
     EXPECT_EQ(xml().xmlreadvalue("dims"), "700");
     xml().xmlclose();

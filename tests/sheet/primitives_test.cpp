@@ -24,14 +24,21 @@ TEST(SheetGeometry, ZeroPixelsPerMillimetreDrawsAtOne) {
     EXPECT_EQ(p.Wmm(), 150);
 }
 
-TEST(SheetGeometry, PenWidthRule) {
-    const struct { int width, pixels; } cases[] = {{0, 0}, {1, 1}, {2, 6}, {3, 9}, {4, 12}};
-    SheetPage page;
-    SheetPainter& p = page.Painter();
+TEST(SheetGeometry, PenWidthRuleKeepsWidthsInMillimetresAtEveryResolution) {
+    // Pixels at 23 pixels per millimetre (a 600 dots per inch printer), at 6
+    // (the PNG's 150 dots per inch) and at 48 (1200 dots per inch).
+    const struct {
+        int width, at23, at6, at48;
+    } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 2}, {2, 6, 2, 12}, {3, 9, 2, 18}, {4, 12, 3, 24}};
     for (const auto& c : cases) {
-        page.canvas.pen.width = 99;
-        p.LineWidth(c.width);
-        EXPECT_EQ(page.canvas.pen.width, c.pixels) << "LineWidth(" << c.width << ")";
+        for (const auto& [px, pixels] : {std::pair{23, c.at23}, {6, c.at6}, {48, c.at48}}) {
+            SheetPage page;
+            page.sheet.pixelprmm = px;
+            SheetPainter& p = page.Painter();
+            page.canvas.pen.width = 99;
+            p.LineWidth(c.width);
+            EXPECT_EQ(page.canvas.pen.width, pixels) << "LineWidth(" << c.width << ") at " << px;
+        }
     }
 }
 

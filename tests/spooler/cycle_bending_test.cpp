@@ -54,4 +54,27 @@ TEST_F(BendingCycleTest, ASheetWithoutItsBenderStaysAndTheNextJobPrints) {
     EXPECT_EQ(t.dialogs.benderChoosers, 0);
 }
 
+// A pipe shorter than the bender's grip: the job fails with the reason, once,
+// stays, and the next job prints.
+TEST_F(BendingCycleTest, ASheetWithAPipeShorterThanTheGripStaysAndTheNextJobPrints) {
+    std::string bytes = TestProgram::ReadFile(TestProgram::Fixture("ppv/bending.ppv"));
+    const std::string pipe = "\r\n    1000.0\r\n";
+    ASSERT_NE(bytes.find(pipe), std::string::npos);
+    bytes.replace(bytes.find(pipe), pipe.size(), "\r\n      99.5\r\n");
+    Job("a-short.ppv", bytes);
+    SheetNaming("fuel-fo314-sp02.pcf", "B1", "b-fuel.ppv");
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+
+    ASSERT_EQ(t.printer.pages.size(), 1u);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a-short.ppv"});
+    std::vector<std::string> texts;
+    for (const auto& text : LogTexts()) texts.push_back(Cp1252ToUtf8(text));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "*** ERROR loading " + SpoolPath("a-short.ppv") +
+                             ": For kort rør for bøyemaskinen i a-short.ppv (P-B): the pipe at "
+                             "position 1 is 99.5 mm long, shorter than the grip of 120 mm of "
+                             "bender B1 for pipe size 60.3"),
+              1);
+}
+
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(CycleFailureTest, AnUnattendedBoxStandsOnceInTheLogFileBothLogsShare) {
     t.dialogs.unattended = true;
     t.dialogs.report = [&](const std::string& line) { log.LogBox(line); };
     log.Start(logs.string() + "/", "vimoprn");
+    log.OpenLogFile();
     log.LogActive = true;
     Job("line.pcf", "ISOGEN-FILES ISOGEN.FLS\r\n");
     std::string sheet;
@@ -157,7 +158,7 @@ TEST_F(CycleFailureTest, AnUnattendedBoxStandsOnceInTheLogFileBothLogsShare) {
         fs::create_directories(sheet);  // the sheet cannot be written
     };
     F().TimerTimer();
-    log.WriteLogFile();
+    log.CloseLogFile();
     const std::string box = "FEIL: Feil under oppretting av ny fil: " + sheet + "  (21)";
     const std::string file = TestProgram::ReadFile(logs / "vimoprn.log");
     std::size_t lines = 0;

@@ -92,15 +92,16 @@ TEST_F(SpoolerWindowTest, RelativeFoldersAreTakenFromTheConfigurationFilesFolder
     EXPECT_EQ(Ini().ReadString("PRINTSERVER", "Spool_Queue", ""), "..\\jobs\\in");
 }
 
-TEST_F(SpoolerWindowTest, SpoolerLinesSurviveTheProgramLogsWriteBack) {
+TEST_F(SpoolerWindowTest, SpoolerAndProgramLinesShareTheLogInTheirOrder) {
     TextFileLayer& textfil = t.p().textfil;
     textfil.Start(logs.string() + "/", "vimoprn");
+    textfil.OpenLogFile();
     textfil.LogActive = true;
     textfil.WriteLog("START: vimoprn");
     F().LogFolder = "../log";  // the same folder, named another way
     F().LogLine("Found a job");
     textfil.WriteLog("AVSLUTTER PROGRAM.");
-    textfil.WriteLogFile();
+    textfil.CloseLogFile();
     EXPECT_EQ(LogTexts(),
               (std::vector<std::string>{"START: vimoprn", "Found a job", "AVSLUTTER PROGRAM."}));
 }
@@ -184,23 +185,37 @@ TEST_F(SpoolerWindowTest, DetailsButtonExpandsAndCollapses) {
 struct PrinterCase {
     std::string setting;
     int index;
-    std::string logged;
+    std::vector<std::string> logged;
 };
 
 TEST_F(SpoolerWindowTest, PrinterIsChosenByItsExactNameAndTheLastMatchWins) {
     t.printer.names = {"Office", "Shop", "Shop", "PDF file"};
+    std::vector<std::string> service;
+    t.p().service.write = [&](const std::string& line) { service.push_back(line); };
     const std::vector<PrinterCase> cases = {
-        {"Shop", 2, "SELECTED PRINTER: Shop"},
-        {"PDF file", 3, "SELECTED PRINTER: PDF file"},
-        {"shop", 3, "SELECTED PRINTER: *DEFAULT*"},  // unchanged
-        {"", 3, "SELECTED PRINTER: *DEFAULT*"},
+        {"Shop", 2, {"SELECTED PRINTER: Shop"}},
+        {"PDF file", 3, {"SELECTED PRINTER: PDF file"}},
+        // Unchanged, and said with both names.
+        {"shop",
+         3,
+         {"SELECTED PRINTER: *DEFAULT*",
+          "WARNING: printer \"shop\" is not installed; printing on \"PDF file\" instead"}},
+        {"", 3, {"SELECTED PRINTER: *DEFAULT*"}},
     };
     for (const auto& c : cases) {
+        const std::size_t before = LogTexts().size();
         F().SpoolPrinter = c.setting;
         F().SpoolPrinterChange();
         EXPECT_EQ(t.printer.index, c.index) << c.setting;
-        EXPECT_EQ(LogTexts().back(), c.logged);
+        const auto texts = LogTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(before), texts.end()),
+                  c.logged)
+            << c.setting;
+        EXPECT_EQ(F().PrinterInForce, t.printer.names[c.index]);
     }
+    EXPECT_EQ(service, std::vector<std::string>{
+                           "vimoprn: printer \"shop\" is not installed; printing on \"PDF file\" "
+                           "instead\n"});
 }
 
 TEST_F(SpoolerWindowTest, FolderButtonsTakeTheChoiceOrKeepTheFieldWhenCancelled) {

@@ -1,0 +1,285 @@
+#include "pcf/pcfdebug_model.h"
+
+#include <cmath>
+
+#include "env/cp1252.h"
+#include "pcf/pcfdebug_reader.h"
+#include "pcf/text_helpers.h"
+
+namespace {
+
+// A component keyword indented this far or less starts a component.
+constexpr int kMostComponentIndent = 3;
+constexpr double kMillimetresPerInch = 25.4;
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// The text after the first word, without blanks around it.
+std::string_view AfterFirstWord(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && !IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    return text.substr(pos);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t follow = 0;
+        if (byte < 0x80)
+            follow = 0;
+        else if (byte >= 0xC2 && byte <= 0xDF)
+            follow = 1;
+        else if ((byte & 0xF0) == 0xE0)
+            follow = 2;
+        else if (byte >= 0xF0 && byte <= 0xF4)
+            follow = 3;
+        else
+            return false;
+        if (text.size() - i - 1 < follow)
+            return false;
+        for (std::size_t k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+// The word of a header line in capitals: header keywords count in any case.
+std::string UpperWord(std::string_view word) {
+    std::string upper(word);
+    for (char& ch : upper)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return upper;
+}
+
+bool IsPipelineReference(std::string_view word) {
+    return word.size() == 18 && UpperWord(word) == "PIPELINE-REFERENCE";
+}
+
+}  // namespace
+
+std::string PcfText(std::string_view bytes) {
+    if (IsAscii(bytes) || IsValidUtf8(bytes))
+        return std::string(bytes);
+    return Cp1252ToUtf8(bytes);
+}
+
+PcfModelReader::PcfModelReader(PcfReader& reader, int mostRows, int mostOtherParts)
+    : reader_(reader), mostRows_(mostRows), mostOtherParts_(mostOtherParts) {}
+
+PcfRefusal PcfModelReader::Read(PcfModel& model, std::size_t expectedComponents) {
+    model = PcfModel();
+    model.components.reserve(expectedComponents);
+    model.pipelines.emplace_back();
+    model_ = &model;
+    while (refusal_ == PcfRefusal::kNone && !reader_.AtEnd()) Take(reader_.NextLine());
+    if (refusal_ == PcfRefusal::kNone)
+        EndComponent();
+    model_ = nullptr;
+    return refusal_;
+}
+
+bool PcfModelReader::Refuse(PcfRefusal why, std::string text) {
+    refusal_ = why;
+    refusedText_ = std::move(text);
+    return false;
+}
+
+void PcfModelReader::Take(const PcfLine& line) {
+    if (line.text.empty())
+        return;
+    int keyword = PcfReader::KeywordIndex(line.text);
+    if (keyword >= 0) {
+        if (line.indent > kMostComponentIndent) {
+            // An item of the component above, such as its end connection.
+            inItem_ = inComponent_;
+            return;
+        }
+        EndComponent();
+        inMaterials_ = false;
+        // A keyword alone on the file's last line has nothing of a component.
+        if (!reader_.AtEnd())
+            StartComponent(keyword, reader_.LineNumber());
+        return;
+    }
+    std::string_view word = PcfReader::PickWord(line.text, 1);
+    if (IsPipelineReference(word) && (line.indent <= kMostComponentIndent || !inComponent_)) {
+        EndComponent();
+        inMaterials_ = false;
+        StartPipeline(AfterFirstWord(line.text));
+        return;
+    }
+    if (line.indent <= kMostComponentIndent && UpperWord(word) == "MATERIALS") {
+        EndComponent();
+        inMaterials_ = true;
+        return;
+    }
+    if (inMaterials_)
+        return;
+    if (inComponent_) {
+        if (!inItem_)
+            TakeAttribute(line.text, word);
+        return;
+    }
+    TakeHeaderItem(line.text);
+}
+
+void PcfModelReader::StartPipeline(std::string_view name) {
+    // The header's own block, named late, is no pipeline of its own.
+    if (!model_->pipelines.back().name.empty() || componentsInPipeline_ > 0)
+        model_->pipelines.emplace_back();
+    componentsInPipeline_ = 0;
+    model_->pipelines.back().name = PcfText(name);
+}
+
+void PcfModelReader::TakeHeaderItem(std::string_view text) {
+    std::string key = UpperWord(PcfReader::PickWord(text, 1));
+    std::string_view value = PcfReader::PickWord(text, 2);
+    if (key == "PIPING-SPEC") {
+        model_->pipelines.back().spec = PcfText(value);
+        return;
+    }
+    // Units hold for the whole file: the header before the first component names them.
+    if (componentsMet_)
+        return;
+    std::string unit = UpperWord(value);
+    if (key == "UNITS-BORE") {
+        if (unit == "MM")
+            model_->boreUnit = BoreUnit::kMillimetres;
+        else if (unit == "INCH")
+            model_->boreUnit = BoreUnit::kInches;
+        else if (unit == "INCH-SIXTEENTH")
+            model_->boreUnit = BoreUnit::kSixteenths;
+        else
+            Refuse(PcfRefusal::kUnknownUnit, PcfText(text));
+    } else if (key == "UNITS-CO-ORDS") {
+        if (unit == "MM")
+            scale_ = 1;
+        else if (unit == "INCH")
+            scale_ = kMillimetresPerInch;
+        else
+            Refuse(PcfRefusal::kUnknownUnit, PcfText(text));
+    }
+}
+
+void PcfModelReader::StartComponent(int keyword, int line) {
+    inComponent_ = true;
+    inItem_ = false;
+    componentsMet_ = true;
+    // Read in place: a component that is not kept is dropped again at its end.
+    PcfComponent& c = model_->components.emplace_back();
+    c.keyword = keyword;
+    c.line = line;
+    c.pipeline = static_cast<int>(model_->pipelines.size()) - 1;
+    hasCoords_ = false;
+    tagFound_ = false;
+}
+
+void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word) {
+    PcfComponent& c = model_->components.back();
+    if (word == "END-POINT") {
+        if (c.endPoints < 2)
+            c.ends[c.endPoints] = reader_.ParsePoint(text, scale_);
+        ++c.endPoints;
+    } else if (word == "CENTRE-POINT") {
+        if (!c.hasCentre)
+            c.centre = reader_.ParsePoint(text, scale_);
+        c.hasCentre = true;
+    } else if (word.size() == 13 && word.substr(0, 6) == "BRANCH" && word.substr(7) == "-POINT") {
+        // BRANCH1-POINT, then BRANCH2-POINT
+        if (word[6] == '1' + c.branchCount && c.branchCount < PcfComponent::kMostBranches)
+            c.branches[c.branchCount++] = reader_.ParsePoint(text, scale_);
+    } else if (word == "CO-ORDS") {
+        if (!hasCoords_)
+            coords_ = reader_.ParsePoint(text, scale_);
+        hasCoords_ = true;
+    } else if (word == "ANGLE") {
+        std::string_view value = PcfReader::PickWord(text, 2);
+        // An ANGLE line without a value says nothing.
+        if (c.angleWord.empty() && !value.empty()) {
+            c.angleWord = PcfText(value);
+            c.angle = reader_.Number(value);
+        }
+    } else if (word == "BEND-RADIUS") {
+        if (c.bendRadius == 0)
+            c.bendRadius = std::fabs(reader_.Number(PcfReader::PickWord(text, 2))) * scale_;
+    } else if (!tagFound_ && text.substr(0, 3) == "TAG") {
+        tagFound_ = true;
+        std::string_view tag = PcfReader::PickWord(text, 2);
+        c.tag = tag == "VIMO" ? std::string() : PcfText(tag);
+    }
+}
+
+void PcfModelReader::EndComponent() {
+    if (!inComponent_)
+        return;
+    inComponent_ = false;
+    inItem_ = false;
+    PcfModel& m = *model_;
+    PcfComponent& current = m.components.back();
+    const PcfKeyword& keyword = PcfReader::Keywords()[current.keyword];
+    bool openEndMayFollow = false;
+    bool keep = false;
+    bool row = false;
+    switch (keyword.part) {
+        case PcfPart::kOpenEnd:
+            if (openEndMayFollow_ && lastRow_ >= 0 && !m.components[lastRow_].hasOpenEnd &&
+                (current.endPoints > 0 || hasCoords_)) {
+                PcfComponent& before = m.components[lastRow_];
+                before.hasOpenEnd = true;
+                before.openEnd = current.endPoints > 0 ? current.ends[0] : coords_;
+            }
+            break;
+        case PcfPart::kWeld:
+            if (!weldGapFound_ && current.endPoints >= 2) {
+                weldGapFound_ = true;
+                m.weldGap = Length(Between(current.ends[0], current.ends[1]));
+            }
+            // What follows the weld may still be the open end of the row before it.
+            openEndMayFollow = openEndMayFollow_;
+            keep = current.HasPoint();
+            break;
+        case PcfPart::kNoSymbol: {
+            auto it = m.passedOver.begin();
+            while (it != m.passedOver.end() && it->first != keyword.keyword) ++it;
+            if (it == m.passedOver.end())
+                m.passedOver.emplace_back(keyword.keyword, 1);
+            else
+                ++it->second;
+            keep = current.endPoints > 0 || current.branchCount > 0;
+            break;
+        }
+        case PcfPart::kNotOfTheSpool:
+            // A gasket joins the flanges it stands between; a support or a
+            // message is only a mark at a point.
+            keep = current.endPoints > 0;
+            break;
+        default:
+            row = true;
+            keep = true;
+            openEndMayFollow = true;
+            break;
+    }
+    openEndMayFollow_ = openEndMayFollow;
+    if (!keep) {
+        m.components.pop_back();
+        return;
+    }
+    if (row) {
+        if (++m.partRows > mostRows_) {
+            Refuse(PcfRefusal::kTooManyParts, {});
+            return;
+        }
+        lastRow_ = static_cast<int>(m.components.size()) - 1;
+    } else if (++otherParts_ > mostOtherParts_) {
+        Refuse(PcfRefusal::kTooManyParts, {});
+        return;
+    }
+    ++componentsInPipeline_;
+}

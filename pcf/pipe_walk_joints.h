@@ -1,0 +1,71 @@
+#pragma once
+#include <span>
+#include <vector>
+
+#include "pcf/disjoint_sets.h"
+#include "pcf/pipe_walk.h"
+
+// Where the parts of a model meet. Each point of a part (a port: its
+// END-POINTs, its BRANCHn-POINTs, and the centre point of a part on a header)
+// lies in one junction with
+//   - every point within 1 mm of it,
+//   - a flanged end facing it across a gasket, up to 10 mm away,
+//   - every point of a part that gives no row and touches it (such parts are
+//     joints, however many of them stand in a chain).
+// A junction stands on a header pipe when the centre point of a part on a
+// header in it, or an end that meets nothing else (a pipe set into another),
+// lies on the pipe's axis within its outside radius.
+class WalkJoints {
+  public:
+    explicit WalkJoints(const std::vector<WalkPart>& parts);
+
+    // Ports are numbered over all parts: a part's ends, then its branches, then
+    // its centre when it stands on a header.
+    int FirstPort(int part) const { return firstPort_[part]; }
+    int PortCount(int part) const { return firstPort_[part + 1] - firstPort_[part]; }
+    int PartOf(int port) const { return portPart_[port]; }
+    WalkEntryKind KindOf(int port) const { return portKind_[port]; }
+    int IndexOf(int port) const { return portIndex_[port]; }
+    const WalkPoint& PointOf(int port) const;
+    int JunctionOf(int port) const { return portJunction_[port]; }
+    int JunctionCount() const { return static_cast<int>(junctionPort_.size()); }
+    // Where a junction lies: the point of its first port.
+    const WalkPoint& PointOfJunction(int junction) const {
+        return PointOf(junctionPort_[junction]);
+    }
+
+    // The ports of parts that give a row in a junction, by part, then port.
+    std::span<const int> RowPorts(int junction) const;
+    // The parts that give no row in a junction, in file order.
+    std::span<const int> JointParts(int junction) const;
+    // The header pipes a junction stands on.
+    std::span<const int> HeadersUnder(int junction) const;
+    // The junctions standing on a pipe's axis.
+    std::span<const int> StandingOn(int pipe) const;
+    // The earlier part that gives a row at exactly the same points in the same
+    // pipeline (an exporter that writes a part twice), or -1.
+    int TwinOf(int part) const { return twinOf_[part]; }
+
+  private:
+    void NumberPorts();
+    void JoinNearPoints(DisjointSets& sets) const;
+    void JoinBoltedEnds(DisjointSets& sets) const;
+    void JoinThroughJointParts(DisjointSets& sets) const;
+    void NameJunctions(DisjointSets& sets);
+    void FindTwins();
+    void FindHeaders();
+    bool FacesAcrossGasket(int port, int other) const;
+
+    const std::vector<WalkPart>& parts_;
+    std::vector<int> firstPort_;
+    std::vector<int> portPart_;
+    std::vector<WalkEntryKind> portKind_;
+    std::vector<int> portIndex_;
+    std::vector<int> portJunction_;
+    std::vector<int> junctionPort_;  // the first port of each junction
+    std::vector<int> firstRowPort_, rowPorts_;
+    std::vector<int> firstJointPart_, jointParts_;
+    std::vector<int> firstHeader_, headers_;
+    std::vector<int> firstStanding_, standing_;
+    std::vector<int> twinOf_;
+};
