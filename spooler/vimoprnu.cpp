@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/hostinfo.h"
+#include "platform/job_file.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "platform/shown_text.h"
@@ -143,6 +144,8 @@ void TForm2::FormShow() {
     // name it and someone removed it.
     if (FolderOnDisk(SpoolFolder) == FolderOnDisk(kDefaultQueue))
         CreateDefaultSpoolFolder();
+    // What a spooler that was killed had made of its jobs is nobody's now.
+    PrivateFolder::RemoveLeftovers(s_.reg.solvantapath("tmp"));
     StartClaims();
     DwgConverter = settings.ReadString(kSection, "DwgConverter", "");
     ConverterTimeout =

@@ -1,4 +1,5 @@
 // The spooler window's handlers and its "PRINTSERVER" settings.
+#include "platform/job_file.h"
 #include "tests/spooler/spool_fixture.h"
 
 namespace {
@@ -52,7 +53,11 @@ TEST_F(SpoolerWindowTest, StartAndEndLeaveNoClaimOfThisSpoolerBehind) {
     const std::string twin = ClaimFileName("twin.pcf", ClaimOwnerOfThisProcess(t.host.computer));
     ASSERT_NE(twin, own);
     Job(twin);
+    // A job folder that a killed spooler left in the tree's tmp.
+    const std::string leftover = t.p().reg.solvantapath("tmp") + PrivateFolder::kPrefix + "k1ll3d";
+    fs::create_directories(leftover);
     Show();
+    EXPECT_FALSE(fs::exists(leftover));
     EXPECT_TRUE(fs::exists(spool / twin));
     fs::remove(spool / twin);
     EXPECT_EQ(F().ClaimTimeout, JobClaims::kLeastTimeoutSeconds);
