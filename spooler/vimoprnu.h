@@ -222,12 +222,14 @@ class TForm2 {
     bool LoadAndPrintSheet(Job& job);
     PrintJobStatus WaitForPrinter();
     void CleanUp(Job& job);
-    void FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
+    void FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
+    std::string StageError(const Job& job, SpoolLamp stage, const std::string& why) const;
     void Report(const std::string& text);
     void ReportBox(const std::string& title, const std::string& text);
     void ReportJobWarning(const std::string& text);
     void EndCycle();
     void ConnectionFailure(const std::string& folderText);
+    void FolderBack(const std::string& folderText);
     void NoSpace(const std::string& folderText);
     void CannotList(const std::string& folderText, int error);
     void CreateDefaultSpoolFolder();
@@ -246,7 +248,8 @@ class TForm2 {
     bool closeDeferred_ = false;
     bool reportingBox_ = false;
     bool noSpaceReported_ = false;
-    bool listFailureReported_ = false;
+    // Why the spool folder cannot be inspected now; empty while it can.
+    std::string folderFault_;
     bool started_ = false;  // FormShow has named the folders
     JobMemory memory_;
     JobClaims claims_;

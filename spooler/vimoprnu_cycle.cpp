@@ -69,6 +69,7 @@ struct TForm2::Job {
     // job file, the converted sheet. Only the spooler can write there.
     PrivateFolder folder;
     std::string copy;          // the copy of the job file in `folder`
+    bool failed = false;  // reported as a failed job
     std::string sheet;         // the sheet loaded: the converted sheet of a PCF, else `work`
     std::string sheetShown;    // the sheet as lines name it
     std::string sheetArchive;  // where a PCF's converted sheet is archived; empty = nowhere
@@ -143,7 +144,7 @@ TForm2::CycleOutcome TForm2::RunCycle() {
             CannotList(folderText, listError);
             return CycleOutcome::Idle;
         }
-        listFailureReported_ = false;
+        FolderBack(folderText);
         if (ReleaseStaleClaims(folder, listing))
             ListSpoolFolder(folder, listing);
         memory_.ForgetAllBut(folder, listing);
@@ -217,13 +218,44 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
 }
 
 void TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
+    if (found.kind == JobKind::None) {
+        SetLamp(kChkLamp, kLampIdle);
+        SetLamp(kReadyLamp, kLampIdle);
+        EndCycle();
+        return;
+    }
     Job job;
-    MakeJob(job, found, work, claimed);
-    SetLamp(kChkLamp, kLampIdle);
-    SetLamp(kReadyLamp, kLampIdle);
-    if (found.kind == JobKind::None || RunJob(job))
+    bool done = false;
+    // Whatever a job throws (memory that ran out, a library's error) makes it
+    // a failed job like any other: reported once and passed over until it
+    // changes, so that the jobs behind it go on.
+    std::string thrown;
+    try {
+        MakeJob(job, found, work, claimed);
+        SetLamp(kChkLamp, kLampIdle);
+        SetLamp(kReadyLamp, kLampIdle);
+        done = RunJob(job);
+    } catch (const std::bad_alloc&) {
+        thrown = "not enough memory";
+    } catch (const std::exception& error) {
+        thrown = error.what();
+    } catch (...) {
+        thrown = "an unknown error";
+    }
+    if (!thrown.empty() && !job.failed)
+        FailJob(job, stage_, StageError(job, stage_, thrown), false);
+    if (done && thrown.empty())
         EndCycle();
     heldClaim_.clear();
+}
+
+// "*** ERROR converting JOB: why", in the words of the stage it failed in.
+std::string TForm2::StageError(const Job& job, SpoolLamp stage, const std::string& why) const {
+    const std::string doing = stage == kConvLamp    ? " converting "
+                              : stage == kLoadLamp  ? " loading "
+                              : stage == kPrintLamp ? " printing "
+                                                    : ": ";
+    return "*** ERROR" + doing + job.found.path + ": " + why;
 }
 
 // Something went wrong that nothing reported: say so, and leave the job where
@@ -611,7 +643,8 @@ void TForm2::CleanUp(Job& job) {
 // The job stays where the operator put it, under its own name; the memory
 // passes over it until it changes or, after a failed print, until it is due
 // again.
-void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
+void TForm2::FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
+    job.failed = true;
     status(text);
     SetLamp(lamp, kLampRed);
     SpoolBusy = false;
@@ -680,27 +713,57 @@ void TForm2::EndCycle() {
     SpoolBusy = false;
 }
 
+// The spool folder cannot be reached: a share away for a moment, a service
+// started before its share. Nothing is changed for it: inspection pauses and
+// goes on by itself once the folder is back. With "Stop on error" the spell
+// is logged, its start and its end once each; without, it is shown at each
+// tick only. Standard error hears of each spell once.
 void TForm2::ConnectionFailure(const std::string& folderText) {
-    LogStatusLines = ErrStop;
+    const bool first = folderFault_.empty();
+    const std::string folder = FolderOnDisk(folderText);
+    const PathKind kind = KindOfPath(folder.substr(0, folder.size() - 1));
+    folderFault_ = kind == PathKind::File      ? "is a file, not a folder"
+                   : kind == PathKind::Missing ? "is missing"
+                                               : "cannot be reached";
+    LogStatusLines = ErrStop && first;
     SetLamp(kReadyLamp, kLampRed);
     status("ERROR: Connection to " + folderText + " failed !");
-    if (!ErrStop)
-        return;
-    status("WARNING: Stopping spool inspection");
-    Tid = 0;
-    TidChange();
-    SetLamp(kReadyLamp, kLampRed);
-    status("Connection to " + folderText + " failed, spool inspection stopped.");
+    if (first)
+        s_.service.Error("the spool folder " + folder + " " + folderFault_ +
+                         "; inspection waits for it");
+    if (ErrStop) {
+        status("WARNING: Spool inspection paused until " + folderText + " is back");
+        SetLamp(kReadyLamp, kLampRed);
+        StatusLabel = ShownText("Connection to " + folderText + " failed, spool inspection paused.");
+    }
+    LogStatusLines = false;
 }
 
-// The folder is there but its names cannot be read (no permission): reported
-// once a spell, and looked at again after the interval.
+// The folder could be looked into again after a spell without it.
+void TForm2::FolderBack(const std::string& folderText) {
+    if (folderFault_.empty())
+        return;
+    folderFault_.clear();
+    const bool logging = LogStatusLines;
+    LogStatusLines = ErrStop;
+    status("Connection to " + folderText + " is back, spool inspection resumed");
+    LogStatusLines = logging;
+    s_.service.Info("the spool folder " + FolderOnDisk(folderText) + " is back");
+}
+
+// The folder is there but its names cannot be read (no permission): a spell
+// like a missing folder's, reported once and looked at again at each tick.
 void TForm2::CannotList(const std::string& folderText, int error) {
-    LogStatusLines = !listFailureReported_;
-    listFailureReported_ = true;
+    const bool first = folderFault_.empty();
+    const std::string why = std::strerror(error ? error : EIO);
+    folderFault_ = "cannot be read: " + why;
+    LogStatusLines = first;
     SetLamp(kChkLamp, kLampRed);
     SetLamp(kReadyLamp, kLampRed);
-    status("ERROR: Cannot read " + folderText + ": " + std::strerror(error ? error : EIO));
+    status("ERROR: Cannot read " + folderText + ": " + why);
+    if (first)
+        s_.service.Error("the spool folder " + FolderOnDisk(folderText) + " " + folderFault_ +
+                         "; inspection waits for it");
     LogStatusLines = false;
     SpoolBusy = false;
 }

@@ -10,24 +10,62 @@ namespace {
 
 using CycleFailureTest = SpoolTest;
 
-TEST_F(CycleFailureTest, MissingSpoolFolderWithStopOnErrorLogsThreeLinesAndStops) {
+TEST_F(CycleFailureTest, AMissingSpoolFolderPausesInspectionUntilItIsBackAndChangesNoSetting) {
     F().view = &view;
-    F().SpoolFolder = (t.root / "gone").string() + "/";
+    std::vector<std::string> standardError;
+    t.p().service.write = [&](const std::string& line) { standardError.push_back(line); };
+    const fs::path away = t.root / "away";
+    fs::rename(spool, away);  // a share remounted
     F().Tid = 5;
     F().TidChange();
-    F().TimerTimer();
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
     const std::string folder = F().SpoolFolder;
     EXPECT_EQ(LogTexts(), (std::vector<std::string>{
                               "ERROR: Connection to " + folder + " failed !",
-                              "WARNING: Stopping spool inspection",
-                              "Connection to " + folder + " failed, spool inspection stopped.",
+                              "WARNING: Spool inspection paused until " + folder + " is back",
                           }));
-    EXPECT_EQ(F().Tid, 0);
-    EXPECT_EQ(F().TimerInterval, 0);
-    EXPECT_EQ(view.timers.back(), 0);
-    EXPECT_EQ(F().TidTekst, "-- timer off --");
+    EXPECT_EQ(F().StatusLabel, "Connection to " + folder + " failed, spool inspection paused.");
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampRed);
     EXPECT_FALSE(F().SpoolBusy);
+    // Said once on standard error, and nothing of the settings changed.
+    ASSERT_EQ(standardError.size(), 1u);
+    EXPECT_NE(standardError[0].find("the spool folder " + folder + " is missing"),
+              std::string::npos)
+        << standardError[0];
+    EXPECT_EQ(F().Tid, 5);
+    EXPECT_EQ(F().TimerInterval, 5000);
+    EXPECT_EQ(view.cycles.back(), 5000);
+
+    // Back: the job dropped meanwhile prints, and the end of the spell is said once.
+    fs::rename(away, spool);
+    Job("back.pdf");
+    F().TimerTimer();
+    F().TimerTimer();
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    const auto texts = LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "Connection to " + folder + " is back, spool inspection resumed"),
+              1);
+    EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
+    F().FormClose();
+    EXPECT_EQ(t.p().reg.Ini().ReadInteger("PRINTSERVER", "Spool_Timer", -1), 5);
+}
+
+TEST_F(CycleFailureTest, AFileGivenAsTheSpoolFolderIsSaidOnStandardErrorOncePerSpell) {
+    std::vector<std::string> standardError;
+    t.p().service.write = [&](const std::string& line) { standardError.push_back(line); };
+    F().ErrStop = false;
+    TestProgram::WriteFile(t.root / "plain-file", "not a folder");
+    F().SpoolFolder = (t.root / "plain-file").string() + "/";
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+    ASSERT_EQ(standardError.size(), 1u);
+    EXPECT_NE(standardError[0].find("is a file, not a folder"), std::string::npos)
+        << standardError[0];
+    F().SpoolFolder = spool.string() + "/";
+    F().TimerTimer();
+    F().SpoolFolder = (t.root / "plain-file").string() + "/";
+    F().TimerTimer();
+    EXPECT_EQ(standardError.size(), 3u) << "a new spell after the folder was back";
 }
 
 TEST_F(CycleFailureTest, MissingSpoolFolderWithoutStopOnErrorRepeatsUnlogged) {
@@ -57,10 +95,11 @@ TEST_F(CycleFailureTest, SpoolFolderThatComesBackIsServedAgain) {
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
-TEST_F(CycleFailureTest, UnexpectedErrorIsReportedAndTheJobWaitsForTheNextTick) {
+TEST_F(CycleFailureTest, AJobThatThrowsIsAFailedJobReportedOnceAndTheNextPrints) {
     F().view = &view;
     F().SaveArc = true;
-    Job("a.pdf");
+    Job("a.pdf", "%PDF first");
+    Job("b.pdf", "%PDF second");
     bool thrown = false;
     view.onRepaint = [&](const std::string& text) {
         if (!thrown && text.rfind("- FOUND PDF FILE", 0) == 0) {
@@ -69,15 +108,31 @@ TEST_F(CycleFailureTest, UnexpectedErrorIsReportedAndTheJobWaitsForTheNextTick) 
         }
     };
     F().TimerTimer();
-    EXPECT_EQ(F().StatusLabel, "ERROR: settings unreadable");
-    EXPECT_EQ(LogTexts().back(), "ERROR: settings unreadable");
+    const std::string failure = "*** ERROR: " + SpoolPath("a.pdf") + ": settings unreadable";
+    EXPECT_EQ(F().StatusLabel, failure);
+    EXPECT_EQ(LogTexts().back(), failure);
     EXPECT_EQ(F().Lamps[kChkLamp], kLampRed);
     EXPECT_FALSE(F().SpoolBusy);
-    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(Names(spool), (std::vector<std::string>{"a.pdf", "b.pdf"}));
     EXPECT_TRUE(t.printer.drawings.empty());
 
+    // Memory that runs out is such a failure too.
+    t.printer.onDrawing = [](const DrawingJob&) { throw std::bad_alloc(); };
     F().TimerTimer();
-    EXPECT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(LogTexts().back(),
+              "*** ERROR printing " + SpoolPath("b.pdf") + ": not enough memory");
+    t.printer.onDrawing = nullptr;
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 1u) << "passed over until they change";
+    auto texts = LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
+
+    Job("a.pdf", "%PDF first, mended");
+    F().TimerTimer();  // seen changed: it settles first
+    t.clock.ms += 2000;
+    F().TimerTimer();
+    ASSERT_EQ(t.printer.drawings.size(), 2u);
+    EXPECT_EQ(t.printer.drawingContents[1], "%PDF first, mended");
     EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
 }
 
