@@ -475,6 +475,10 @@ PrintJobStatus QtPrinter::FollowLastJob() {
     return IsActiveJobState(state) ? PrintJobStatus::InProgress : PrintJobStatus::Printed;
 }
 
+std::string QtPrinter::OutputFolder() {
+    return CurrentIsPdfFile() && pdfFolder_ ? pdfFolder_() : std::string();
+}
+
 std::string QtPrinter::LastError() const {
     return lastError_;
 }

@@ -44,6 +44,7 @@ class QtPrinter : public Printer {
     int LastJobNumber() const override { return jobId_; }
     std::string LastError() const override;
     std::string LastFileWritten() const override { return lastPdfFile_; }
+    std::string OutputFolder() override;
 
     // The CUPS job of the last document handed over; 0 when none.
     int LastJobId() const { return jobId_; }

@@ -79,6 +79,9 @@ class Printer {
     // The file the last document was written to (the "PDF file" printer);
     // empty for a print queue.
     virtual std::string LastFileWritten() const { return {}; }
+    // The folder the current printer writes its documents into (the "PDF
+    // file" printer's folder); empty for a print queue.
+    virtual std::string OutputFolder() { return {}; }
 
     // Copies of every document handed over from now on; one print job each.
     static constexpr int kMaxCopies = 999;

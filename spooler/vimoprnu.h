@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,7 @@ class TForm2 {
                           const std::string& target, bool replace);
     std::string ArchiveOrKeep(const Job& job, const std::string& target);
     void RemoveJobFile(const Job& job);
+    bool IsSpoolFolder(const std::string& folder, const std::string& what);
     void KeepPrinted(const Job& job);
     void SetLamp(SpoolLamp lamp, Rgb color);
     void RefreshView();
@@ -250,6 +252,8 @@ class TForm2 {
     bool noSpaceReported_ = false;
     // Why the spool folder cannot be inspected now; empty while it can.
     std::string folderFault_;
+    // The folders found to be the spool folder, reported once ("archive", ...).
+    std::set<std::string> loopsReported_;
     bool started_ = false;  // FormShow has named the folders
     JobMemory memory_;
     JobClaims claims_;

@@ -69,7 +69,7 @@ struct TForm2::Job {
     // job file, the converted sheet. Only the spooler can write there.
     PrivateFolder folder;
     std::string copy;          // the copy of the job file in `folder`
-    bool failed = false;  // reported as a failed job
+    bool failed = false;       // reported as a failed job
     std::string sheet;         // the sheet loaded: the converted sheet of a PCF, else `work`
     std::string sheetShown;    // the sheet as lines name it
     std::string sheetArchive;  // where a PCF's converted sheet is archived; empty = nowhere
@@ -352,6 +352,15 @@ bool TForm2::RunJob(Job& job) {
         LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
         if (job.pcf && !ConvertPcfJob(job))
             return false;
+        // A printer that writes into the spool folder would make each of its
+        // documents a new job.
+        if (IsSpoolFolder(s_.printer.OutputFolder(), "export")) {
+            FailJob(job, kPrintLamp,
+                    "*** ERROR printing " + job.found.path + ": the printer \"" +
+                        s_.printer.CurrentPrinterName() + "\" writes into the spool folder",
+                    false);
+            return false;
+        }
         handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
     }
     if (!handedOver)
@@ -627,7 +636,7 @@ void TForm2::CleanUp(Job& job) {
             !archived.empty() && SameFile(ParentFolder(archived), ParentFolder(job.sheetArchive))
                 ? WithExtension(archived, ".ppv")
                 : job.sheetArchive;
-        if (!SaveArc || job.sheetArchive.empty() ||
+        if (!SaveArc || job.sheetArchive.empty() || archived.empty() ||
             MoveShown(job.sheet, job.sheetShown, sheetArchive, false).empty())
             DeleteJobFile(job.sheet);
         return;
@@ -734,7 +743,8 @@ void TForm2::ConnectionFailure(const std::string& folderText) {
     if (ErrStop) {
         status("WARNING: Spool inspection paused until " + folderText + " is back");
         SetLamp(kReadyLamp, kLampRed);
-        StatusLabel = ShownText("Connection to " + folderText + " failed, spool inspection paused.");
+        StatusLabel =
+            ShownText("Connection to " + folderText + " failed, spool inspection paused.");
     }
     LogStatusLines = false;
 }
@@ -808,11 +818,16 @@ std::string TForm2::MoveShown(const std::string& file, const std::string& shown,
 std::string TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
     const std::string& shown = job.found.path;
     const bool oneOfItsKind = job.other && !SaveArc;
-    const std::string archived = MoveShown(job.work, shown, target, oneOfItsKind);
-    if (!archived.empty())
-        return archived;
+    if (!IsSpoolFolder(ParentFolder(target), "archive")) {
+        const std::string archived = MoveShown(job.work, shown, target, oneOfItsKind);
+        if (!archived.empty())
+            return archived;
+    }
+    const std::string backupFolder = s_.reg.solvantapath("backup");
     const std::string backup =
-        MoveFileToFreeName(job.work, JoinPath(s_.reg.solvantapath("backup"), job.found.name));
+        IsSpoolFolder(backupFolder, "backup")
+            ? std::string()
+            : MoveFileToFreeName(job.work, JoinPath(backupFolder, job.found.name));
     if (!backup.empty()) {
         status("WARNING: " + shown + " not archived, moved to " + backup);
         return {};
@@ -825,6 +840,24 @@ std::string TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
     KeepPrinted(job);
     status("WARNING: " + shown + " not archived, left in the spool folder and not printed again");
     return {};
+}
+
+// Whether a folder the spooler writes into is the spool folder itself, by
+// whatever path or link: what lands there is a job again, printed for ever.
+// Said once for each folder and spell.
+bool TForm2::IsSpoolFolder(const std::string& folder, const std::string& what) {
+    if (!SameFile(folder, FolderOnDisk(SpoolFolder))) {
+        loopsReported_.erase(what);
+        return false;
+    }
+    if (loopsReported_.insert(what).second) {
+        const std::string shown = folder.back() == '/' ? folder : folder + "/";
+        const std::string text =
+            "ERROR: the " + what + " folder " + shown + " is the spool folder; it is not used";
+        Report(text);
+        s_.service.Error(text.substr(std::string("ERROR: ").size()));
+    }
+    return true;
 }
 
 void TForm2::RemoveJobFile(const Job& job) {

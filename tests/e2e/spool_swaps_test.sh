@@ -172,16 +172,28 @@ check "the secret is where it was, unchanged" eval '[[ -f $SECRET/secret.pdf && 
 # --- a FIFO swapped in for a claimed job ---------------------------------------
 sed -i "s|^Spool_Printer=.*|Spool_Printer=PDF file\r|" "$WORK/solvanta.ini"
 spooler_start
-TRIES=1
+TRIES=5
 attack "fifo-" "" fifo claimed
-writer_drop "$JOBS/public.pdf" fifo-1.pdf
-check "a claim swapped for a FIFO is a failed job" wait_until 60 job_settled fifo-1.pdf
+for ((i = 1; i <= TRIES; i++)); do writer_drop "$JOBS/public.pdf" "fifo-$i.pdf"; done
+check "claims swapped for FIFOs: the spooler is done with every job" \
+    wait_until 60 all_settled fifo- pdf
+kill "$ATTACK_PID" 2>/dev/null
 make_pcf "$JOBS/after.pcf" E2E-AFTER-FIFO E2ESPEC1
 chmod 644 "$JOBS/after.pcf"
 writer_drop "$JOBS/after.pcf" after.pcf
 check "the next job prints" wait_until 60 test -f "$EXPORT/after.pdf"
-check "the FIFO is reported once" \
-    eval '[[ $(grep -F -- "$SPOOL/fifo-1.pdf" "$SPOOL_LOG" | grep -c -F "*** ERROR") -eq 1 ]]'
+# A FIFO met when the job is opened fails that job; one swapped in after the
+# opening is found at the clean-up: either way one line for each job.
+once_each() {
+    local i lines
+    for ((i = 1; i <= TRIES; i++)); do
+        lines=$(grep -F -- "$SPOOL/fifo-$i.pdf" "$SPOOL_LOG" |
+            grep -c -E '\*\*\* ERROR|was replaced or removed')
+        ((lines == 1)) || { echo "#   fifo-$i.pdf: $lines lines"; return 1; }
+    done
+}
+check "each job whose claim became a FIFO is reported once" once_each
+echo "# FIFOs met at the opening: $(grep -F -- "$SPOOL/fifo-" "$SPOOL_LOG" | grep -c "no regular file")"
 check "the spooler keeps running" spooler_running
 kill -TERM "$SPOOLER_PID"
 check "SIGTERM ends the spooler at once" wait_until 10 spooler_ended

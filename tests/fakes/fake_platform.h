@@ -214,6 +214,9 @@ class FakePrinter : public Printer {
         return jobCancelled ? PrintJobStatus::Cancelled : PrintJobStatus::Printed;
     }
     int LastJobNumber() const override { return jobNumber; }
+    // Where the current printer writes its documents; empty = a queue.
+    std::string outputFolder;
+    std::string OutputFolder() override { return outputFolder; }
     std::string LastError() const override {
         if (!drawingOk)
             return drawingError;

@@ -319,4 +319,40 @@ TEST_F(CycleFailureTest, FullSpoolFileSystemIsReportedAndInspectionGoesOn) {
     EXPECT_EQ(F().Lamps[kReadyLamp], kLampGreen);
 }
 
+TEST_F(CycleFailureTest, AnArchiveThatIsTheSpoolFolderIsNotUsedAndEachJobPrintsOnce) {
+    // The archive named by a link to the spool folder, with archiving on and off.
+    fs::create_directory_symlink(spool, t.root / "archive-link");
+    F().ArcFolder = (t.root / "archive-link").string() + "/";
+    const std::string backup = t.p().reg.solvantapath("backup");
+    for (const bool saveArc : {true, false}) {
+        F().SaveArc = saveArc;
+        fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "ballast-bw101-sp01.pcf",
+                      spool / "pipe.pcf", fs::copy_options::overwrite_existing);
+        Job("plan.pdf");
+        for (int tick = 0; tick < 6; ++tick) F().TimerTimer();
+        EXPECT_TRUE(Names(spool).empty()) << saveArc;
+    }
+    EXPECT_EQ(t.printer.titles.size(), 2u);
+    EXPECT_EQ(t.printer.drawings.size(), 2u);
+    // Archiving on keeps both jobs in the backup folder; off, the PCF is
+    // deleted and the drawing kept there as well.
+    EXPECT_EQ(Names(backup), (std::vector<std::string>{"pipe.pcf", "plan.1.pdf", "plan.pdf"}));
+    const auto texts = LogTexts();
+    const std::string said = "ERROR: the archive folder " + F().FolderOnDisk(F().ArcFolder) +
+                             " is the spool folder; it is not used";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), said), 1);
+}
+
+TEST_F(CycleFailureTest, APrinterThatWritesIntoTheSpoolFolderIsAFailedPrint) {
+    t.printer.outputFolder = spool.string();
+    Job("plan.pdf");
+    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+    EXPECT_TRUE(t.printer.drawings.empty());
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"plan.pdf"});
+    const auto texts = LogTexts();
+    const std::string failure = "*** ERROR printing " + SpoolPath("plan.pdf") +
+                                ": the printer \"Shop printer\" writes into the spool folder";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
+}
+
 }  // namespace
