@@ -161,6 +161,11 @@ int QtPrinter::PageHeight() {
     return s.layout.paintRectPixels(s.resolution).height();
 }
 
+bool QtPrinter::RefuseDrawing(const std::string& why) {
+    drawingAtFault_ = true;
+    return Fail(why);
+}
+
 bool QtPrinter::Fail(const std::string& why) {
     failed_ = true;
     lastError_ = why;
@@ -182,6 +187,7 @@ void QtPrinter::StartJob(const std::string& title) {
     CloseDocument();
     jobId_ = 0;
     failed_ = false;
+    drawingAtFault_ = false;
     lastError_.clear();
     lastPdfFile_.clear();
     title_ = title;
@@ -386,14 +392,14 @@ bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     std::string why;
     if (drawing.kind == "pdf") {
         if (!CheckPdf(path, why))
-            return Fail(why);
+            return RefuseDrawing(why);
         return HandOverPdf(drawing.path, true);
     }
     int resolution = 0;
     if (drawing.kind == "jpg") {
         QImage picture;
         if (!LoadPicture(path, picture, why))
-            return Fail(why);
+            return RefuseDrawing(why);
         const Orientation orientation =
             picture.width() > picture.height() ? Orientation::Landscape : Orientation::Portrait;
         const QRect area = DrawingArea(orientation, resolution);
@@ -402,14 +408,14 @@ bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     }
     RenderedPdf rendered;
     if (!rendered.Render(drawing.kind, drawing.path, drawing.rendering, why))
-        return Fail(why);
+        return RefuseDrawing(why);
     const QRect area = DrawingArea(Orientation::Landscape, resolution);
     // Drawn at the printer's resolution, up to what a print shows.
     const int dpi = std::min(resolution, kDrawingDpi);
     const QSize target(area.width() * dpi / resolution, area.height() * dpi / resolution);
     QImage page;
     if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, page, why))
-        return Fail(why);
+        return RefuseDrawing(why);
     const QSizeF placedSize(page.width() * static_cast<double>(resolution) / dpi,
                             page.height() * static_cast<double>(resolution) / dpi);
     return PrintImagePage(drawing.title, Orientation::Landscape, page,

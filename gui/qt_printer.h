@@ -45,6 +45,7 @@ class QtPrinter : public Printer {
     std::string LastError() const override;
     std::string LastFileWritten() const override { return lastPdfFile_; }
     std::string OutputFolder() override;
+    bool DrawingAtFault() const override { return drawingAtFault_; }
 
     // The CUPS job of the last document handed over; 0 when none.
     int LastJobId() const { return jobId_; }
@@ -69,6 +70,9 @@ class QtPrinter : public Printer {
     // Whether the queue has been stopped (cupsdisable): it holds every job.
     static bool QueueStopped(const std::string& queue);
     bool Fail(const std::string& why);
+    // A drawing that cannot be printed as it is (not what its name says,
+    // nothing on it, no renderer for it): a failure of the drawing's own.
+    bool RefuseDrawing(const std::string& why);
     void CloseDocument();
     // Ends the drawing and closes the temporary PDF; false when any of it
     // could not be written.
@@ -110,6 +114,7 @@ class QtPrinter : public Printer {
 
     int jobId_ = 0;
     bool failed_ = false;
+    bool drawingAtFault_ = false;
     // Jobs that the spooler cancelled itself, told apart from a person's cancel.
     std::set<int> ownCancels_;
     std::string lastError_;

@@ -76,6 +76,11 @@ class Printer {
     virtual int LastJobNumber() const = 0;
     // A short text saying why the last document failed.
     virtual std::string LastError() const = 0;
+    // Whether the last drawing failed for what it is (no PDF, a picture that
+    // does not decode, no renderer or converter for it, an empty page), which
+    // only a change of the drawing or of a setting mends; false for a failure
+    // of the print system (a stopped queue, a full disk).
+    virtual bool DrawingAtFault() const { return false; }
     // The file the last document was written to (the "PDF file" printer);
     // empty for a print queue.
     virtual std::string LastFileWritten() const { return {}; }

@@ -149,8 +149,12 @@ JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry
     if (held != held_.end()) {
         const bool changed =
             held->second.size != entry.size || held->second.modified != entry.modified;
+        const bool settingsChanged = !held->second.stuck && held->second.settings != settings_;
         if (changed) {
             held_.erase(held);  // a new file: taken once it has settled
+        } else if (settingsChanged) {
+            held_.erase(held);  // what it lacked may be there now: tried once more
+            return Verdict::Take;
         } else if (held->second.retryAtMs == kNever || nowMs < held->second.retryAtMs) {
             return Verdict::PassOver;
         }
@@ -160,11 +164,11 @@ JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry
 }
 
 void JobMemory::Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs) {
-    held_[path] = Held{seen.size, seen.modified, retryAtMs};
+    held_[path] = Held{seen.size, seen.modified, retryAtMs, settings_, false};
 }
 
 void JobMemory::Stuck(const std::string& path, const SpoolEntry& seen) {
-    held_[path] = Held{seen.size, seen.modified, kNever};
+    held_[path] = Held{seen.size, seen.modified, kNever, {}, true};
 }
 
 void JobMemory::Forget(const std::string& path) {

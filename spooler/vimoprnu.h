@@ -203,6 +203,7 @@ class TForm2 {
     void RecordFailure(const Job& job, const std::string& path, const std::string& text,
                        bool retryLater);
     void ScheduleNextCycle(CycleOutcome outcome);
+    std::string SettingsThatMakeAJob();
     bool ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing);
     void ReportReleased(const std::vector<std::string>& claims);
     FoundJob TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,

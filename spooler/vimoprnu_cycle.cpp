@@ -148,6 +148,7 @@ TForm2::CycleOutcome TForm2::RunCycle() {
         if (ReleaseStaleClaims(folder, listing))
             ListSpoolFolder(folder, listing);
         memory_.ForgetAllBut(folder, listing);
+        memory_.SetSettings(SettingsThatMakeAJob());
         JobSearch search;
         search.spoolFolder = folder;
         search.archiveFolder = FolderOnDisk(ArcFolder);
@@ -168,6 +169,13 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     }
     // The job is left as it was: looked at again after the interval, not at once.
     return CycleOutcome::Idle;
+}
+
+// The settings that decide how a job is made and printed: a failed job that
+// lacked one of them is tried again once any of them changed.
+std::string TForm2::SettingsThatMakeAJob() {
+    return s_.printer.CurrentPrinterName() + "\n" + DwgConverter + "\n" +
+           std::to_string(ConverterTimeout) + "\n" + ArcFolder;
 }
 
 // Gives back the claims of spoolers that have stopped; true when any came back.
@@ -536,7 +544,9 @@ bool TForm2::PrintOtherDrawing(Job& job) {
     SetLamp(kPrintLamp, kLampGreen);
     s_.printer.SetCopies(SpoolCopies);
     if (!s_.printer.PrintDrawing(drawing)) {
-        FailJob(job, kPrintLamp, PrintError(job), true);
+        // A drawing that fails for what it is fails again until it or a
+        // setting changes; the print system's failures mend with time.
+        FailJob(job, kPrintLamp, PrintError(job), !s_.printer.DrawingAtFault());
         return false;
     }
     return true;

@@ -188,6 +188,8 @@ class FakePrinter : public Printer {
     // The drawings asked for, and the answer to each (false: refused with drawingError).
     std::vector<DrawingJob> drawings;
     bool drawingOk = true;
+    bool drawingAtFault = false;  // a refused drawing is refused for what it is
+    bool DrawingAtFault() const override { return !drawingOk && drawingAtFault; }
     std::string drawingError = "refused";
     // What each drawing's file held when it was handed over (the spooler's
     // copy of it goes when the job is done).

@@ -260,6 +260,7 @@ TEST_F(DrawingPrint, AFullExportFolderIsAFailedPrintThatLeavesNoPartOfAFile) {
     EXPECT_FALSE(printer.PrintDrawing(Job(pdf, "pdf")));
     EXPECT_NE(printer.LastError().find(std::strerror(ENOSPC)), std::string::npos)
         << printer.LastError();
+    EXPECT_FALSE(printer.DrawingAtFault()) << "a full disk mends with time";
     EXPECT_EQ(Exported(), std::vector<std::string>{"filler"});
 
     fs::remove(folder / "filler");
@@ -289,6 +290,8 @@ TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
         EXPECT_FALSE(printer.PrintDrawing(Job(c.file, c.kind))) << c.file;
         EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
         EXPECT_EQ(printer.LastError().rfind(c.why, 0), 0u) << c.file << ": " << printer.LastError();
+        // Only a change mends it: not tried again by time.
+        EXPECT_TRUE(printer.DrawingAtFault()) << c.file;
     }
     EXPECT_TRUE(Exported().empty());
 }

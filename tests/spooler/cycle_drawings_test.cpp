@@ -215,6 +215,39 @@ TEST_F(DrawingCycleTest, FailedPrintIsTriedAgainAfterTheRetryIntervalOrAChange) 
     }
 }
 
+TEST_F(DrawingCycleTest, ADrawingRefusedForWhatItIsWaitsForAChangeNotForTime) {
+    F().RetryInterval = 2;
+    t.printer.drawingOk = false;
+    t.printer.drawingAtFault = true;
+    t.printer.drawingError = "not a PDF file that opens";
+    Job("text.pdf", "Not a PDF\n");
+    const std::string failure =
+        "*** ERROR printing " + SpoolPath("text.pdf") + ": not a PDF file that opens";
+    auto reported = [&] {
+        const auto texts = LogTexts();
+        return std::count(texts.begin(), texts.end(), failure);
+    };
+    for (int second = 0; second < 12; second += 2) {
+        F().TimerTimer();
+        t.clock.ms += 2000;
+    }
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(reported(), 1) << "reported once in 12 s";
+
+    // A setting that decides how it is printed changes: tried once more.
+    F().DwgConverter = "/opt/dwg2pdf {in} {out}";
+    F().TimerTimer();
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 2u);
+    // The operator asks for it from the window.
+    F().RetryFailedJob(SpoolPath("text.pdf"));
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 3u);
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 3u);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"text.pdf"});
+}
+
 TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {
     F().SaveArc = true;
     Job("a.pdf");
