@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -397,14 +398,23 @@ bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     }
     int resolution = 0;
     if (drawing.kind == "jpg") {
-        QImage picture;
-        if (!LoadPicture(path, picture, why))
+        // Its size first, from its header: a picture too large to decode is
+        // refused before it costs anything.
+        QSize own;
+        if (!PictureSize(path, own, why))
             return RefuseDrawing(why);
         const Orientation orientation =
-            picture.width() > picture.height() ? Orientation::Landscape : Orientation::Portrait;
+            own.width() > own.height() ? Orientation::Landscape : Orientation::Portrait;
         const QRect area = DrawingArea(orientation, resolution);
-        return PrintImagePage(drawing.title, orientation, picture,
-                              PicturePlacement(picture.size(), area, resolution));
+        const QRectF placement = PicturePlacement(own, area, resolution);
+        // Decoded at no more pixels than the page shows of it.
+        const QSize most(
+            static_cast<int>(std::ceil(placement.width() * kPictureDpi / resolution)),
+            static_cast<int>(std::ceil(placement.height() * kPictureDpi / resolution)));
+        QImage picture;
+        if (!LoadPicture(path, most, picture, why))
+            return RefuseDrawing(why);
+        return PrintImagePage(drawing.title, orientation, picture, placement);
     }
     RenderedPdf rendered;
     if (!rendered.Render(drawing.kind, drawing.path, drawing.rendering, why))
@@ -413,8 +423,15 @@ bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     // Drawn at the printer's resolution, up to what a print shows.
     const int dpi = std::min(resolution, kDrawingDpi);
     const QSize target(area.width() * dpi / resolution, area.height() * dpi / resolution);
+    // Drawing the rendered page has the renderer's time limit too.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::seconds(std::max(1, drawing.rendering.timeoutSeconds));
+    const std::function<bool()> giveUp = [&] {
+        return std::chrono::steady_clock::now() > deadline ||
+               (drawing.rendering.stopRequested && drawing.rendering.stopRequested());
+    };
     QImage page;
-    if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, page, why))
+    if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, giveUp, page, why))
         return RefuseDrawing(why);
     const QSizeF placedSize(page.width() * static_cast<double>(resolution) / dpi,
                             page.height() * static_cast<double>(resolution) / dpi);

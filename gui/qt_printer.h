@@ -38,6 +38,7 @@ class QtPrinter : public Printer {
     Canvas& PageCanvas() override;
     bool NewPage() override;
     bool EndDoc() override;
+    void AbandonDoc() override { CloseDocument(); }
     bool Printing() override;
     bool PrintDrawing(const DrawingJob& drawing) override;
     PrintJobStatus FollowLastJob() override;

@@ -60,6 +60,8 @@ class Printer {
     // Ends the document and hands it to the print system once it is complete;
     // false when that failed (nothing was handed over).
     virtual bool EndDoc() = 0;
+    // Ends the document without handing any of it to the print system.
+    virtual void AbandonDoc() = 0;
     // Prints a drawing on the current printer, as one document: a PDF as it
     // is, a picture or a rendered CAD drawing fitted onto one page. False when
     // it could not be handed over (the reason in LastError); once handed over

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class TPreviewForm {
     std::string SpoolJobName;
     // How lines name SheetFileName while SpoolJobName is set.
     std::string SpoolSheetShown;
+    // Asked between rows while a sheet is read and between pages while it is
+    // printed: true gives the load or the print up (a time limit passed, the
+    // program is to stop). Empty: never given up.
+    std::function<bool()> GiveUp;
+    // Why the last load or print was given up; empty when it was not.
+    std::string GivenUp;
     bool UnattendedPrint = false;
     bool CommandLinePrint = false;
 
@@ -67,6 +74,10 @@ class TPreviewForm {
     // A bending sheet with a pipe shorter than the bender's grip: its cut
     // length would be negative.
     static constexpr int kPipeTooShort = 99004;
+    // A sheet file with a row of more cells than a sheet has.
+    static constexpr int kTooManyCells = 99005;
+    // A load given up (GiveUp answered true).
+    static constexpr int kGivenUp = 99006;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
     void HentVisning();

@@ -30,6 +30,10 @@ constexpr int kLeastRetrySeconds = 2;
 constexpr int kDefaultConverterTimeout = 60;
 constexpr int kMaxConverterTimeout = 3600;
 constexpr int kDefaultClaimTimeout = 120;
+constexpr int kDefaultConverterMemory = 1024;
+constexpr int kLeastConverterMemory = 64;
+constexpr int kDefaultJobTimeout = 300;
+constexpr int kLeastJobTimeout = 10;
 
 }  // namespace
 
@@ -154,6 +158,11 @@ void TForm2::FormShow() {
     if (ConverterTimeout < 1)
         ConverterTimeout = kDefaultConverterTimeout;
     ConverterTimeout = std::min(ConverterTimeout, kMaxConverterTimeout);
+    ConverterMemory =
+        std::max(kLeastConverterMemory,
+                 settings.ReadInteger(kSection, "Converter_Memory", kDefaultConverterMemory));
+    JobTimeout = std::max(kLeastJobTimeout,
+                          settings.ReadInteger(kSection, "Job_Timeout", kDefaultJobTimeout));
     TidChange();
     if (s_.preview)
         s_.preview->ShowVersionDialog = false;

@@ -112,6 +112,11 @@ class TForm2 {
     // drawings (empty = none) and the time limit of one run, in seconds.
     std::string DwgConverter;
     int ConverterTimeout = 60;
+    // The most memory a renderer or converter may take, in MiB
+    // ("Converter_Memory").
+    int ConverterMemory = 1024;
+    // Seconds within which a sheet must be read and drawn ("Job_Timeout").
+    int JobTimeout = 300;
 
     // Spooler state.
     bool SpoolBusy = false;
@@ -222,6 +227,9 @@ class TForm2 {
     bool PrintOtherDrawing(Job& job);
     std::string PrintError(const Job& job);
     bool LoadAndPrintSheet(Job& job);
+    std::string TimeLimitText() const;
+    bool Stopping() const;
+    bool GiveBackAtStop(Job& job);
     PrintJobStatus WaitForPrinter();
     void CleanUp(Job& job);
     void FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);

@@ -117,6 +117,9 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     LogStatusLines = false;
     if (SpoolBusy)
         return CycleOutcome::AlreadyRunning;
+    // Once a stop is asked, no job is begun: the window closes next.
+    if (Stopping())
+        return CycleOutcome::Idle;
     const std::string folderText = SpoolFolder;
     const std::string folder = FolderOnDisk(SpoolFolder);
     if (!FolderExists(folder)) {
@@ -511,6 +514,8 @@ bool TForm2::ConvertPcfJob(Job& job) {
     status("CONVERTING " + job.found.path + " TO " + job.sheetShown);
     s_.textfil.FeilNr = 0;
     s_.pcf.ConvertPcf(job.found.path, job.sheet, job.copy);
+    if (GiveBackAtStop(job))
+        return false;
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
         // A full disk is mended by freeing space, not by changing the PCF.
@@ -541,9 +546,13 @@ bool TForm2::PrintOtherDrawing(Job& job) {
     drawing.rendering.workFolder = s_.reg.solvantapath("tmp");
     drawing.rendering.inputName = job.found.name;
     drawing.rendering.whileWaiting = [this] { Heartbeat(); };
+    drawing.rendering.stopRequested = [this] { return Stopping(); };
+    drawing.rendering.memoryLimitBytes = ConverterMemory * 1024LL * 1024;
     SetLamp(kPrintLamp, kLampGreen);
     s_.printer.SetCopies(SpoolCopies);
     if (!s_.printer.PrintDrawing(drawing)) {
+        if (GiveBackAtStop(job))
+            return false;
         // A drawing that fails for what it is fails again until it or a
         // setting changes; the print system's failures mend with time.
         FailJob(job, kPrintLamp, PrintError(job), !s_.printer.DrawingAtFault());
@@ -566,10 +575,15 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
         ~JobName() {
             preview.SpoolJobName.clear();
             preview.SpoolSheetShown.clear();
+            preview.GiveUp = nullptr;
         }
     } name{preview};
     preview.SpoolJobName = job.found.name;
     preview.SpoolSheetShown = job.sheetShown;
+    // Reading and drawing a sheet have a time limit, and a stop waits for
+    // neither: both are given up between rows and between pages.
+    const long long deadline = s_.clock.MonotonicMs() + JobTimeout * 1000LL;
+    preview.GiveUp = [this, deadline] { return Stopping() || s_.clock.MonotonicMs() > deadline; };
     SetLamp(kLoadLamp, kLampGreen);
     status("LOADING " + job.sheetShown);
     preview.UnattendedPrint = true;
@@ -577,7 +591,10 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     preview.HentVisning();
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
-        const std::string& why = preview.LastLoadError;
+        if (GiveBackAtStop(job))
+            return false;
+        const std::string why =
+            error == TPreviewForm::kGivenUp ? TimeLimitText() : preview.LastLoadError;
         FailJob(
             job, kLoadLamp,
             (error == TPreviewForm::kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") +
@@ -590,11 +607,40 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     status("PRINTING " + job.sheetShown);
     s_.printer.SetCopies(SpoolCopies);
     if (!preview.Skriv1Click()) {
-        const std::string why = preview.LastPrintError;
+        if (GiveBackAtStop(job))
+            return false;
+        const bool givenUp = !preview.GivenUp.empty();
+        const std::string why = givenUp ? TimeLimitText() : preview.LastPrintError;
+        // A sheet that takes too long to draw takes as long next time.
         FailJob(job, kPrintLamp,
-                "*** ERROR printing " + job.found.path + (why.empty() ? "" : ": " + why), true);
+                "*** ERROR printing " + job.found.path + (why.empty() ? "" : ": " + why), !givenUp);
         return false;
     }
+    return true;
+}
+
+std::string TForm2::TimeLimitText() const {
+    return "it took longer than " + std::to_string(JobTimeout) +
+           " seconds (Job_Timeout); not tried again until it changes";
+}
+
+bool TForm2::Stopping() const {
+    return StopRequested && StopRequested();
+}
+
+// A job that the program's stop cut short is nobody's failure: it goes back
+// under its own name, as every claim does at the stop, and is taken again
+// by the next spooler. False when no stop was asked for.
+bool TForm2::GiveBackAtStop(Job& job) {
+    if (!Stopping())
+        return false;
+    job.failed = true;  // nothing more is to be said of it
+    if (job.claimed) {
+        claims_.GiveBack(FolderOnDisk(SpoolFolder), job.found.name, job.work);
+        heldClaim_.clear();
+    }
+    status("WARNING: " + job.found.path + " given back unfinished at the stop");
+    SpoolBusy = false;
     return true;
 }
 
@@ -617,7 +663,7 @@ PrintJobStatus TForm2::WaitForPrinter() {
         // The print system has the job and prints it whether or not the
         // spooler waits: a stop that waited for a printer out of paper would
         // be cut short by the service manager, and the job printed again.
-        if (StopRequested && StopRequested()) {
+        if (Stopping()) {
             status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
                    " still in progress at the stop; left to the print system");
             return PrintJobStatus::Printed;

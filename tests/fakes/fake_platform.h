@@ -185,6 +185,11 @@ class FakePrinter : public Printer {
         inDocument = false;
         return endOk;
     }
+    int abandoned = 0;  // documents ended without being handed over
+    void AbandonDoc() override {
+        inDocument = false;
+        ++abandoned;
+    }
     // The drawings asked for, and the answer to each (false: refused with drawingError).
     std::vector<DrawingJob> drawings;
     bool drawingOk = true;

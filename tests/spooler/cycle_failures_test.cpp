@@ -178,6 +178,64 @@ TEST_F(CycleFailureTest, AStopLeavesAJobInProgressToThePrintSystemAndArchivesIt)
     EXPECT_FALSE(F().SpoolBusy);
 }
 
+TEST_F(CycleFailureTest, AStopGivesBackWhatIsHalfDoneAndWaitsForNoStep) {
+    F().view = &view;
+    struct Case {
+        const char* job;
+        const char* stepText;  // the status line at which the stop comes
+    };
+    const Case cases[] = {
+        {"a.ppv", "LOADING "},
+        {"b.ppv", "PRINTING "},
+        {"c.pdf", "- FOUND PDF FILE: "},
+    };
+    for (const Case& c : cases) {
+        fs::copy_file(TestProgram::Fixture("ppv/sheet8.ppv"), spool / c.job);
+        t.printer.drawingOk = std::string(c.job).find(".pdf") == std::string::npos;
+        bool stop = false;
+        F().StopRequested = [&] { return stop; };
+        view.onRepaint = [&](const std::string& text) {
+            if (text.rfind(c.stepText, 0) == 0)
+                stop = true;
+        };
+        const int abandonedBefore = t.printer.abandoned;
+        F().TimerTimer();
+        // The sheet begun is abandoned, never handed over; the job is back
+        // under its own name, neither failed nor remembered, for the next start.
+        EXPECT_EQ(t.printer.abandoned - abandonedBefore, c.job[0] == 'b' ? 1 : 0) << c.job;
+        EXPECT_EQ(Names(spool), std::vector<std::string>{c.job});
+        EXPECT_FALSE(F().Memory().Remembers(SpoolPath(c.job))) << c.job;
+        EXPECT_EQ(LogTexts().back(),
+                  "WARNING: " + SpoolPath(c.job) + " given back unfinished at the stop");
+        EXPECT_FALSE(F().SpoolBusy);
+        EXPECT_TRUE(Names(archive).empty());
+        // And no further job is begun.
+        F().TimerTimer();
+        EXPECT_EQ(Names(spool), std::vector<std::string>{c.job});
+        fs::remove(spool / c.job);
+        view.onRepaint = nullptr;
+    }
+}
+
+TEST_F(CycleFailureTest, ASheetThatTakesLongerThanTheJobTimeoutIsAFailedJob) {
+    F().view = &view;
+    F().JobTimeout = 10;
+    fs::copy_file(TestProgram::Fixture("ppv/sheet8.ppv"), spool / "slow.ppv");
+    view.onRepaint = [&](const std::string& text) {
+        if (text.rfind("LOADING ", 0) == 0)
+            t.clock.ms += 10'001;  // the reading takes its time
+    };
+    F().TimerTimer();
+    EXPECT_EQ(LogTexts().back(), "*** ERROR loading " + SpoolPath("slow.ppv") +
+                                     ": it took longer than 10 seconds (Job_Timeout); not tried "
+                                     "again until it changes");
+    EXPECT_TRUE(t.printer.pages.empty());
+    view.onRepaint = nullptr;
+    t.clock.ms += 3600'000;
+    F().TimerTimer();
+    EXPECT_TRUE(t.printer.pages.empty()) << "not tried again by time";
+}
+
 TEST_F(CycleFailureTest, CloseDuringACycleWaitsForTheCycleToEnd) {
     F().view = &view;
     F().SaveArc = true;
