@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/hostinfo.h"
 #include "platform/job_file.h"
+#include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "platform/shown_text.h"
@@ -148,8 +149,13 @@ void TForm2::FormShow() {
     // name it and someone removed it.
     if (FolderOnDisk(SpoolFolder) == FolderOnDisk(kDefaultQueue))
         CreateDefaultSpoolFolder();
-    // What a spooler that was killed had made of its jobs is nobody's now.
+    // What a spooler that was killed had made of its jobs is nobody's now,
+    // and no part of a file it was writing stays in the export folder.
     PrivateFolder::RemoveLeftovers(s_.reg.solvantapath("tmp"));
+    const std::string exported = s_.reg.solvantapath("export\\pdf");
+    if (const int removed = OutputFile::RemoveLeftovers(exported))
+        LogLine("REMOVED " + std::to_string(removed) + " UNFINISHED FILE" +
+                (removed == 1 ? "" : "S") + " FROM " + exported);
     StartClaims();
     DwgConverter = settings.ReadString(kSection, "DwgConverter", "");
     ConverterTimeout =

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/output_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -136,6 +138,31 @@ TEST_F(JobFileTest, AJobFolderIsPrivateAndGoesWithItsObjectOrAtTheNextStart) {
     EXPECT_EQ(Read(P("other/file")), "kept");
     EXPECT_TRUE(fs::is_symlink(dir / "vimoprn-job-zzzzzz"));
     EXPECT_TRUE(fs::exists(dir / "vimoprn-job-longer-name"));
+}
+
+TEST_F(JobFileTest, FilesLeftHalfWrittenByAKillAreRemovedAndNothingElse) {
+    std::string why;
+    {
+        OutputFile left;
+        ASSERT_TRUE(left.Create(dir.string(), "plan.pdf", 0644, why)) << why;
+        ::write(left.Descriptor(), "%PDF-1.4 half", 13);
+        // A kill: the object never ends, its file stays behind.
+        const std::string path = left.TempPath();
+        std::error_code ec;
+        fs::copy_file(path, path + ".kept", ec);
+        left.Discard();
+        fs::rename(path + ".kept", path);
+    }
+    Write(P("plan.pdf"), "a finished sheet");
+    Write(P(".notes.part"), "someone else's");
+    Write(P(".a.1234567.part"), "too short a random part");
+    fs::create_symlink(P("plan.pdf"), P(".b.abcdefgh.part"));
+    EXPECT_EQ(OutputFile::RemoveLeftovers(dir.string()), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".a.1234567.part", ".b.abcdefgh.part", ".notes.part",
+                                               "plan.pdf"}));
 }
 
 }  // namespace

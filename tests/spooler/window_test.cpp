@@ -56,8 +56,12 @@ TEST_F(SpoolerWindowTest, StartAndEndLeaveNoClaimOfThisSpoolerBehind) {
     // A job folder that a killed spooler left in the tree's tmp.
     const std::string leftover = t.p().reg.solvantapath("tmp") + PrivateFolder::kPrefix + "k1ll3d";
     fs::create_directories(leftover);
+    // A PDF half written when the spooler was killed.
+    const std::string exported = t.p().reg.solvantapath("export\\pdf");
+    TestProgram::WriteFile(exported + ".BW101.pdf.k1ll3d00.part", "%PDF-1.4 half");
     Show();
     EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(Names(exported).empty());
     EXPECT_TRUE(fs::exists(spool / twin));
     fs::remove(spool / twin);
     EXPECT_EQ(F().ClaimTimeout, JobClaims::kLeastTimeoutSeconds);
