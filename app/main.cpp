@@ -145,25 +145,36 @@ int main(int argc, char** argv) {
     if (code == 0) {
         if (exportMode)
             program.args.clear();  // the export converts the file itself
+        // Nobody is waited for without a limit: the bender chooser closes by
+        // itself, and its job is a failed load ("no bender chosen").
+        const int chooserTimeout = program.reg.Ini().ReadInteger("PRINTSERVER", "Chooser_Timeout",
+                                                                 QtDialogs::kDefaultChooserTimeout);
+        desktopDialogs.chooserTimeoutSeconds =
+            chooserTimeout >= 1 ? chooserTimeout : QtDialogs::kDefaultChooserTimeout;
         code = program.CreateWindows();
     }
     if (code != 0) {
+        if (program.preview && !program.preview->CommandLineError.empty())
+            std::cerr << "vimoprn: " << program.preview->CommandLineError << std::endl;
         program.End();
         return code;
     }
 
+    // The conversion's warnings are heard whatever the log settings say.
+    auto printWarnings = [&program] {
+        for (const std::string& line : program.preview->CommandLineWarnings)
+            std::cerr << line << std::endl;
+    };
     if (exportMode) {
         std::string error;
         code = ExportSheet(program, line.file, line.exportTo, error);
-        if (!program.preview->CommandLineWarning.empty())
-            std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
+        printWarnings();
         if (code != 0 && !error.empty())
             std::cerr << "vimoprn: " << error << std::endl;
         program.End();
         return code;
     }
-    if (!program.preview->CommandLineWarning.empty())
-        std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
+    printWarnings();
     if (program.preview->CommandLinePrint) {
         std::string why;
         if (!program.SelectCommandLinePrinter(why)) {

@@ -175,6 +175,10 @@ bool IniFile::Put(const std::string& sectionName, const std::string& key,
     return true;
 }
 
+bool IniFile::SameName(const std::string& a, const std::string& b) {
+    return Upper(a) == Upper(b);
+}
+
 bool IniFile::ParseInteger(const std::string& text, int& value) {
     std::string t = Trim(text);
     bool negative = false;

@@ -50,6 +50,8 @@ class IniFile {
 
     // Parses an integer the way ReadInteger does; false when it is not one.
     static bool ParseInteger(const std::string& text, int& value);
+    // Whether two section or key names are the same name (case does not count).
+    static bool SameName(const std::string& a, const std::string& b);
 
   private:
     // One line of the file: a key line, or anything else kept as it stands

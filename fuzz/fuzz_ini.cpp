@@ -1,6 +1,6 @@
 // Configuration file: any bytes as "solvanta.ini". Every key of every section
-// named in the file is read as text, integer and boolean, and the file written
-// back must read the same.
+// named in the file is read as text, integer and boolean; one key is changed
+// and merged into the file, and every other key must read the same.
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,10 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int number = 0;
     for (const auto& v : before) IniFile::ParseInteger(v.text, number);
 
+    ini.WriteString("PRINTSERVER", "Fuzz_Changed", "1");
     if (!ini.UpdateFile())
         return 0;
     IniFile again(path);
+    if (again.ReadString("PRINTSERVER", "Fuzz_Changed", "") != "1")
+        std::abort();
     for (const auto& v : before) {
+        if (IniFile::SameName(v.section, "PRINTSERVER") && IniFile::SameName(v.key, "Fuzz_Changed"))
+            continue;
         if (again.ReadString(v.section, v.key, "\x01missing") != v.text) {
             std::fprintf(stderr, "written back, [%s] %s changed\n", v.section.c_str(),
                          v.key.c_str());

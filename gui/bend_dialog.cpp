@@ -12,6 +12,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -201,9 +202,31 @@ BendDialog::BendDialog(TBendForm& form, QWidget* parent) : QDialog(parent), form
     benderList_->setFocus();
 }
 
+void BendDialog::ShowTitle() {
+    QString title = Text(form_.Caption);
+    if (secondsLeft_ > 0)
+        title += QStringLiteral("   (closes in %1 s)").arg(secondsLeft_);
+    setWindowTitle(title);
+}
+
+void BendDialog::CloseAfter(int seconds) {
+    secondsLeft_ = std::max(seconds, 1);
+    ShowTitle();
+    auto* tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, [this, tick] {
+        if (--secondsLeft_ > 0) {
+            ShowTitle();
+            return;
+        }
+        tick->stop();
+        reject();
+    });
+    tick->start(1000);
+}
+
 void BendDialog::Refresh() {
     filling_ = true;
-    setWindowTitle(Text(form_.Caption));
+    ShowTitle();
     benderList_->clear();
     for (const auto& name : form_.BenderList) benderList_->addItem(Text(name));
     benderList_->setCurrentIndex(form_.ItemIndex);
@@ -234,7 +257,8 @@ void BendDialog::OkClicked() {
     accept();
 }
 
-bool RunBendDialog(TBendForm& form, QWidget* parent) {
+bool RunBendDialog(TBendForm& form, QWidget* parent, int timeoutSeconds) {
     BendDialog dialog(form, parent);
+    dialog.CloseAfter(timeoutSeconds);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -9,8 +9,10 @@ class QTableWidget;
 class QTabWidget;
 class TBendForm;
 
-// Shows the bender chooser for the model, modally; true when closed with "O&k".
-bool RunBendDialog(TBendForm& form, QWidget* parent);
+// Shows the bender chooser for the model, modally; true when closed with
+// "O&k". Nobody is waited for without a limit: after `timeoutSeconds` the
+// chooser closes by itself, as closed without a choice.
+bool RunBendDialog(TBendForm& form, QWidget* parent, int timeoutSeconds);
 
 // A picture of a pipe-bending machine, drawn in code: a bed, a bending die with
 // its clamp and a pipe bent round it.
@@ -26,6 +28,9 @@ class BendDialog : public QDialog {
 
     // Shows the model's list, labels and grid again.
     void Refresh();
+    // Closes the dialog without a choice after this many seconds, counting
+    // down in its title.
+    void CloseAfter(int seconds);
 
     QComboBox* benderList() const { return benderList_; }
     QPushButton* okButton() const { return okButton_; }
@@ -41,8 +46,11 @@ class BendDialog : public QDialog {
     void OkClicked();
     void ShowLabelsAndGrid();
 
+    void ShowTitle();
+
     TBendForm& form_;
     bool filling_ = false;
+    int secondsLeft_ = 0;
     QComboBox* benderList_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QTabWidget* pages_ = nullptr;

@@ -85,5 +85,5 @@ void QtDialogs::PrinterSetup(Printer& printer) {
 }
 
 bool QtDialogs::ShowBenderChooser(TBendForm& form) {
-    return RunBendDialog(form, parent);
+    return RunBendDialog(form, parent, chooserTimeoutSeconds);
 }

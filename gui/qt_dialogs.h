@@ -11,6 +11,10 @@ class QtDialogs : public Dialogs {
     // Once a stop was asked nobody is waited for: a box is this line instead.
     bool quiet = false;
     std::function<void(const std::string&)> quietReport;
+    // The bender chooser closes by itself after this many seconds
+    // ("Chooser_Timeout" of PRINTSERVER).
+    static constexpr int kDefaultChooserTimeout = 120;
+    int chooserTimeoutSeconds = kDefaultChooserTimeout;
 
     void ShowMessageBox(const std::string& title, const std::string& text) override;
     std::optional<std::string> ChooseFolder(const std::string& title,

@@ -31,10 +31,14 @@ QPageLayout::Orientation ToQt(Orientation o) {
     return o == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
 
+// The state of a job that the scheduler could not be asked about.
+constexpr int kJobStateUnknown = -1;
+
 bool IsActiveJobState(int state) {
     // A stopped job has not printed yet either: its queue was stopped.
     return state == IPP_JSTATE_PENDING || state == IPP_JSTATE_HELD ||
-           state == IPP_JSTATE_PROCESSING || state == IPP_JSTATE_STOPPED;
+           state == IPP_JSTATE_PROCESSING || state == IPP_JSTATE_STOPPED ||
+           state == kJobStateUnknown;
 }
 
 // Not printing yet: a stopped queue holds such a job for as long as it is stopped.
@@ -449,16 +453,46 @@ bool QtPrinter::QueueStopped(const std::string& queue) {
     return stopped;
 }
 
+bool QtPrinter::QueueAcceptsJobs() {
+    if (CurrentIsPdfFile())
+        return true;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queues_[index_].c_str(), nullptr);
+    if (!dest)
+        return false;
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool takes = !(state && std::atoi(state) == IPP_PSTATE_STOPPED) &&
+                       !(accepting && std::strcmp(accepting, "false") == 0);
+    cupsFreeDests(1, dest);
+    return takes;
+}
+
+// Asks CUPS for this one job's state by its id (Get-Job-Attributes), never
+// for the queue's list: CUPS gives at most 500 jobs of a list, and a long
+// history would hide the job.
 int QtPrinter::QueryJobState() {
     if (jobId_ == 0)
         return 0;
-    cups_job_t* jobs = nullptr;
-    int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, jobQueue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
-    int state = 0;
-    for (int i = 0; i < count; ++i)
-        if (jobs[i].id == jobId_)
-            state = jobs[i].state;
-    cupsFreeJobs(count, jobs);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    static const char* const kWanted[] = {"job-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
+                  kWanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    // A job CUPS no longer knows has left its history; a scheduler that did
+    // not answer says nothing about the job, which is then looked at again.
+    int state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? 0 : kJobStateUnknown;
+    if (response) {
+        if (ipp_attribute_t* attr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+            state = ippGetInteger(attr, 0);
+        ippDelete(response);
+    }
     return state;
 }
 

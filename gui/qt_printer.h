@@ -47,6 +47,7 @@ class QtPrinter : public Printer {
     std::string LastFileWritten() const override { return lastPdfFile_; }
     std::string OutputFolder() override;
     bool DrawingAtFault() const override { return drawingAtFault_; }
+    bool QueueAcceptsJobs() override;
 
     // The CUPS job of the last document handed over; 0 when none.
     int LastJobId() const { return jobId_; }
@@ -66,7 +67,8 @@ class QtPrinter : public Printer {
     };
     bool CurrentIsPdfFile() const;
     PageSetup CurrentPageSetup();
-    // The job's state in CUPS, 0 when CUPS does not know it (any more).
+    // The job's state in CUPS, 0 when CUPS does not know it (any more), -1
+    // when the scheduler did not answer.
     int QueryJobState();
     // Whether the queue has been stopped (cupsdisable): it holds every job.
     static bool QueueStopped(const std::string& queue);

@@ -276,8 +276,11 @@ void SpoolerWindow::showEvent(QShowEvent* event) {
 
 void SpoolerWindow::closeEvent(QCloseEvent* event) {
     if (!form_.CloseQuery()) {
-        // The cycle in progress closes the window when it ends; no new one starts.
-        timer_.stop();
+        // The cycle in progress closes the window when it ends; no new one
+        // starts. A print job being followed is looked at once more and left
+        // to the print system.
+        if (!form_.Following())
+            timer_.stop();
         event->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "env/textfil.h"
+#include "pcf/sheet_sections.h"
 
 class Program;
 
@@ -67,6 +68,9 @@ class PpvReader {
     // stops at the first cell past it and returns false.
     static constexpr int kMostCellsPerRow = 100;
     bool RowTooWide() const { return rowTooWide_; }
+    // After the table: the lines after "END TABLE", at most `maxLines` of them,
+    // taken by `sections`. Returns whether the file ended within them.
+    bool ReadSections(SheetSectionReader& sections, int maxLines);
     // Reads one more line and closes the file without reporting.
     void Finish();
     // Closes the file with CloseTextFile (reported).

@@ -83,6 +83,10 @@ class Printer {
     // only a change of the drawing or of a setting mends; false for a failure
     // of the print system (a stopped queue, a full disk).
     virtual bool DrawingAtFault() const { return false; }
+    // Whether the current printer's queue takes jobs and prints them now:
+    // false while it is stopped or refuses jobs. A printer without a queue
+    // always does.
+    virtual bool QueueAcceptsJobs() { return true; }
     // The file the last document was written to (the "PDF file" printer);
     // empty for a print queue.
     virtual std::string LastFileWritten() const { return {}; }

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "pcf/sheet_sections.h"
 #include "preview/sheet_table.h"
 #include "sheet/sheet_layout.h"
 
 class Program;
 class Canvas;
+class PpvReader;
 
 // The preview window: holds one loaded sheet, draws and prints it. It is never
 // shown; its fields are the sheet's values.
@@ -26,6 +28,26 @@ class TPreviewForm {
     double GlobalRoterX = 0, GlobalRoterY = 0, GlobalRoterZ = 0;
     std::string SourceText = "VIMO";
     std::string SpecText = " -not defined-";
+    // The facts of the sheet beyond its part rows (the sections after its
+    // table): run starts, further pipelines, ... Emptied at each load; a
+    // sheet without sections leaves it empty. Its items are kept in row order.
+    SheetSections Sections;
+
+    // Along the pipe (from the sections): whether `row` goes on from the row
+    // before it (no run and no pipeline starts there, and it is not row 1).
+    bool GoesOnFromRowBefore(int row) const;
+    // Whether a run (or a further pipeline) starts at `row`.
+    bool StartsRun(int row) const;
+    // The mark of the run that starts at `row` ("FRA POS n", "SEPARAT DEL"),
+    // empty when none is given.
+    std::string RunMarkAt(int row) const;
+    // The pipeline a row belongs to: 0 the header's, k the k-th of the
+    // PIPELINES section.
+    int PipelineOfRow(int row) const;
+    int PipelineCount() const { return 1 + static_cast<int>(Sections.pipelines.size()); }
+    // A pipeline's name ("RØR:") and piping spec.
+    const std::string& PipelineName(int pipeline) const;
+    const std::string& PipelineSpec(int pipeline) const;
     // Whether a wrong-version file gets a dialog; the spooler window clears it.
     bool ShowVersionDialog = true;
 
@@ -53,17 +75,24 @@ class TPreviewForm {
     bool CommandLinePrint = false;
 
     // Start-up handling of the command line (at creation). Returns 0, or the
-    // error number of a failed conversion to end the program with.
+    // error number of a failed conversion to end the program with (and its
+    // reason in CommandLineError).
     int HandleCommandLine(const std::vector<std::string>& args);
+    std::string CommandLineError;
     // After all windows exist: the "-print" run of the command line. True
     // when the sheet was printed; otherwise the reason is in `why`.
     bool RunCommandLinePrint(std::string& why);
-    // A warning about the sheet named on the command line (a PCF that gave no
-    // part), for standard error; empty when none.
-    std::string CommandLineWarning;
-    // The warning for a PCF whose conversion wrote no part row; empty when it
-    // wrote some.
-    std::string NoPartsWarning(const std::string& pcfPath) const;
+    // The warnings of the conversion of the PCF named on the command line (and
+    // that it gave nothing to show), each a line for standard error that
+    // begins with its severity word.
+    std::vector<std::string> CommandLineWarnings;
+    // Takes the last conversion's warnings into CommandLineWarnings, with the
+    // warning for a sheet that shows nothing (no part, or no part of any
+    // length), which is logged too.
+    void TakeConversionWarnings(const std::string& pcfPath);
+    // Why the last conversion failed, for the command line ("konvertering av
+    // ... feilet med feil N" and what the PCF held that made it fail).
+    std::string ConversionError(const std::string& pcfPath) const;
 
     // Outcomes of a load of their own.
     static constexpr int kWrongVersion = 99001;
@@ -134,6 +163,7 @@ class TPreviewForm {
     bool FailPrint(const std::string& reason);
     // The steps of HentVisning; returns the load's outcome.
     int LoadSheet();
+    void ReadSections(PpvReader& reader);
     // Why the bender in force cannot be used for this sheet, empty when it can.
     std::string MissingBender(bool chosenByOperator) const;
     // The pipe size index of a row without a diameter of its own.

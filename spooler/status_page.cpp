@@ -49,8 +49,9 @@ th, td { text-align:left; padding:8px 18px; border-bottom:1px solid var(--line);
 th { font-size:12px; text-transform:uppercase; letter-spacing:.5px; color:var(--muted);
      background:#f8fafc; font-weight:700; }
 tr:last-child td { border-bottom:none; }
-td.file { font-weight:700; word-break:break-all; }
-td.num { text-align:right; font-variant-numeric:tabular-nums; }
+td.file { font-weight:700; overflow-wrap:anywhere; min-width:14em; }
+td.num, th.num { text-align:right; font-variant-numeric:tabular-nums; }
+td.when { white-space:nowrap; font-variant-numeric:tabular-nums; }
 td.reason { color:var(--bad); }
 td.advice { color:var(--ink); }
 .empty { padding:14px 18px; color:var(--muted); }
@@ -71,6 +72,11 @@ std::string Clock(const std::string& dateTime) {
     return dateTime.size() >= 19 ? dateTime.substr(11, 8) : dateTime;
 }
 
+// A time of today by the clock alone, one of another day with its date.
+std::string SinceText(const std::string& since, const std::string& now) {
+    return since.compare(0, 10, now, 0, 10) == 0 ? Clock(since) : since;
+}
+
 void Tile(std::string& out, const char* tone, int number, const char* label) {
     out += "<div class=\"tile " + std::string(tone) + "\"><div class=\"n\">" +
            std::to_string(number) + "</div><div class=\"l\">" + label + "</div></div>\n";
@@ -89,9 +95,9 @@ void FailedSection(std::string& out, const StatusPageContent& c) {
     }
     out += "<table><tr><th>File</th><th>Since</th><th>Why</th><th>What to do</th></tr>\n";
     for (const auto& job : c.failed)
-        out += "<tr><td class=\"file\">" + Esc(job.name) + "</td><td>" + Esc(job.since) +
-               "</td><td class=\"reason\">" + Esc(job.reason) + "</td><td class=\"advice\">" +
-               Esc(job.advice) + "</td></tr>\n";
+        out += "<tr><td class=\"file\">" + Esc(job.name) + "</td><td class=\"when\">" +
+               Esc(SinceText(job.since, c.updated)) + "</td><td class=\"reason\">" +
+               Esc(job.reason) + "</td><td class=\"advice\">" + Esc(job.advice) + "</td></tr>\n";
     out += "</table></section>\n";
 }
 
@@ -103,8 +109,8 @@ void WaitingSection(std::string& out, const StatusPageContent& c) {
     }
     out += "<table><tr><th>File</th><th>In the folder since</th><th>Waited</th></tr>\n";
     for (const auto& job : c.waiting)
-        out += "<tr><td class=\"file\">" + Esc(job.name) + "</td><td>" + Esc(job.since) +
-               "</td><td>" + Esc(job.waited) + "</td></tr>\n";
+        out += "<tr><td class=\"file\">" + Esc(job.name) + "</td><td class=\"when\">" +
+               Esc(job.since) + "</td><td class=\"when\">" + Esc(job.waited) + "</td></tr>\n";
     out += "</table>";
     if (c.waitingCount > static_cast<int>(c.waiting.size()))
         out += "<div class=\"more\">and " +
@@ -120,14 +126,14 @@ void PrintedSection(std::string& out, const StatusPageContent& c) {
     }
     out +=
         "<table><tr><th>Time</th><th>File</th><th>Printer</th><th>CUPS job</th>"
-        "<th>Copies</th><th>Pages</th></tr>\n";
+        "<th class=\"num\">Copies</th><th class=\"num\">Pages</th></tr>\n";
     for (const auto& job : c.printed) {
         const std::string where = job.cupsJob > 0    ? std::to_string(job.cupsJob)
                                   : job.file.empty() ? std::string("&ndash;")
                                                      : Esc(job.file);
-        out += "<tr><td>" + Esc(Clock(job.time)) + "</td><td class=\"file\">" + Esc(job.name) +
-               "</td><td>" + Esc(job.printer) + "</td><td>" + where + "</td><td class=\"num\">" +
-               std::to_string(job.copies) + "</td><td class=\"num\">" +
+        out += "<tr><td class=\"when\">" + Esc(Clock(job.time)) + "</td><td class=\"file\">" +
+               Esc(job.name) + "</td><td>" + Esc(job.printer) + "</td><td>" + where +
+               "</td><td class=\"num\">" + std::to_string(job.copies) + "</td><td class=\"num\">" +
                (job.pages > 0 ? std::to_string(job.pages) : std::string("&ndash;")) +
                "</td></tr>\n";
     }

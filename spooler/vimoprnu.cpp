@@ -38,15 +38,6 @@ constexpr int kLeastJobTimeout = 10;
 
 }  // namespace
 
-TForm2::TForm2(SpoolerServices services) : s_(services) {
-    claims_.SetOwner(ClaimOwnerOfThisProcess(s_.reg.ComputerName()));
-    s_.melding.OnRetry = [this](const std::string& job) { RetryFailedJob(job); };
-}
-
-TForm2::~TForm2() {
-    s_.melding.OnRetry = nullptr;
-}
-
 void TForm2::Heartbeat() {
     if (started_)
         claims_.Beat(FolderOnDisk(SpoolFolder), s_.clock.MonotonicMs());
@@ -233,7 +224,8 @@ bool TForm2::CloseQuery() {
 void TForm2::TidChange() {
     Tid = std::clamp(Tid, 0, kTidMax);
     TimerInterval = Tid * 1000;
-    if (view)
+    // A print job being followed keeps its looks; the interval applies after it.
+    if (view && !following_)
         view->ApplyTimer(TimerInterval);
     if (Tid <= 0) {
         TidTekst = "-- timer off --";

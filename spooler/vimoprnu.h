@@ -166,6 +166,8 @@ class TForm2 {
     // during a cycle, which then closes the window through the view when it ends.
     bool CloseQuery();
     bool CloseDeferred() const { return closeDeferred_; }
+    // A print job was handed over and is being followed to its end.
+    bool Following() const { return following_ != nullptr; }
 
     // What the cycle remembers of the spool folder's files.
     const JobMemory& Memory() const { return memory_; }
@@ -199,7 +201,9 @@ class TForm2 {
   private:
     struct Job;
     // What a cycle met, which decides when the next one starts.
-    enum class CycleOutcome { AlreadyRunning, Idle, Settling, TookJob };
+    // Following: a print job was handed over and is followed from the event loop.
+    enum class CycleOutcome { AlreadyRunning, Idle, Settling, TookJob, Following };
+    enum class JobStep { Failed, Done, HandedOver };
 
     CycleOutcome RunCycle();
     // The status page and the service's status after a cycle.
@@ -213,10 +217,14 @@ class TForm2 {
     void ReportReleased(const std::vector<std::string>& claims);
     FoundJob TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
                          std::string& work, bool& claimed);
-    void RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
+    bool RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
+    CycleOutcome FollowPrintJob();
+    void FinishPrintJob(Job& job, PrintJobStatus outcome);
+    // Jobs held back for a stopped queue are tried as soon as it takes jobs.
+    void ReleaseJobsHeldForTheQueue();
     void Unexpected(const std::string& what);
     void MakeJob(Job& job, const FoundJob& found, const std::string& work, bool claimed);
-    bool RunJob(Job& job);
+    JobStep RunJob(Job& job);
     enum class Opened { Yes, No, Gone };
     Opened OpenJobFile(Job& job);
     void RefuseLink(Job& job);
@@ -230,7 +238,6 @@ class TForm2 {
     std::string TimeLimitText() const;
     bool Stopping() const;
     bool GiveBackAtStop(Job& job);
-    PrintJobStatus WaitForPrinter();
     void CleanUp(Job& job);
     void FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
     std::string StageError(const Job& job, SpoolLamp stage, const std::string& why) const;
@@ -273,4 +280,10 @@ class TForm2 {
     long long lastPageMs_ = -1;
     bool pageFailureReported_ = false;
     std::string heldClaim_;  // the claim of the job in hand, while there is one
+    // The job whose print job is followed, from its hand-over to its end.
+    std::unique_ptr<Job> following_;
+    long long followStartMs_ = 0;
+    bool waitShown_ = false;
+    // Failed jobs whose queue was stopped or refused jobs at the time.
+    std::set<std::string> heldForQueue_;
 };

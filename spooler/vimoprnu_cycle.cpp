@@ -78,8 +78,19 @@ struct TForm2::Job {
     bool other = false;
 };
 
+// Made and ended where a job is known whole: the window may hold one.
+TForm2::TForm2(SpoolerServices services) : s_(services) {
+    claims_.SetOwner(ClaimOwnerOfThisProcess(s_.reg.ComputerName()));
+    s_.melding.OnRetry = [this](const std::string& job) { RetryFailedJob(job); };
+}
+
+TForm2::~TForm2() {
+    s_.melding.OnRetry = nullptr;
+}
+
 void TForm2::TimerTimer() {
-    const CycleOutcome outcome = RunCycle();
+    ReleaseJobsHeldForTheQueue();
+    const CycleOutcome outcome = following_ ? FollowPrintJob() : RunCycle();
     if (outcome == CycleOutcome::AlreadyRunning)
         return;  // the running cycle names the next one
     AfterCycle(outcome);
@@ -96,6 +107,11 @@ void TForm2::TimerTimer() {
 // still being written is looked at again once it can have settled; an idle
 // folder after the interval. With the timer off nothing follows.
 void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
+    // A print job handed over is followed whatever the interval.
+    if (outcome == CycleOutcome::Following && view) {
+        view->ScheduleCycle(kPrinterPollMs);
+        return;
+    }
     if (TimerInterval <= 0 || !view)
         return;
     switch (outcome) {
@@ -108,6 +124,7 @@ void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
             return;
         case CycleOutcome::Idle:
         case CycleOutcome::AlreadyRunning:
+        case CycleOutcome::Following:
             view->ScheduleCycle(TimerInterval);
             return;
     }
@@ -161,7 +178,8 @@ TForm2::CycleOutcome TForm2::RunCycle() {
         std::string work;
         bool claimed = false;
         const FoundJob found = TakeNextJob(listing, search, work, claimed);
-        RunFoundJob(found, work, claimed);
+        if (RunFoundJob(found, work, claimed))
+            return FollowPrintJob();
         if (found.kind != JobKind::None)
             return CycleOutcome::TookJob;
         return found.settling ? CycleOutcome::Settling : CycleOutcome::Idle;
@@ -228,24 +246,25 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
     }
 }
 
-void TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
+// True when the job was handed to the print system and is to be followed.
+bool TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
     if (found.kind == JobKind::None) {
         SetLamp(kChkLamp, kLampIdle);
         SetLamp(kReadyLamp, kLampIdle);
         EndCycle();
-        return;
+        return false;
     }
-    Job job;
-    bool done = false;
+    auto job = std::make_unique<Job>();
+    JobStep step = JobStep::Failed;
     // Whatever a job throws (memory that ran out, a library's error) makes it
     // a failed job like any other: reported once and passed over until it
     // changes, so that the jobs behind it go on.
     std::string thrown;
     try {
-        MakeJob(job, found, work, claimed);
+        MakeJob(*job, found, work, claimed);
         SetLamp(kChkLamp, kLampIdle);
         SetLamp(kReadyLamp, kLampIdle);
-        done = RunJob(job);
+        step = RunJob(*job);
     } catch (const std::bad_alloc&) {
         thrown = "not enough memory";
     } catch (const std::exception& error) {
@@ -253,11 +272,21 @@ void TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool cl
     } catch (...) {
         thrown = "an unknown error";
     }
-    if (!thrown.empty() && !job.failed)
-        FailJob(job, stage_, StageError(job, stage_, thrown), false);
-    if (done && thrown.empty())
+    if (!thrown.empty()) {
+        step = JobStep::Failed;
+        if (!job->failed)
+            FailJob(*job, stage_, StageError(*job, stage_, thrown), false);
+    }
+    if (step == JobStep::HandedOver) {
+        following_ = std::move(job);
+        followStartMs_ = s_.clock.MonotonicMs();
+        waitShown_ = false;
+        return true;
+    }
+    if (step == JobStep::Done)
         EndCycle();
     heldClaim_.clear();
+    return false;
 }
 
 // "*** ERROR converting JOB: why", in the words of the stage it failed in.
@@ -329,14 +358,15 @@ void TForm2::MakeJob(Job& job, const FoundJob& found, const std::string& work, b
     job.other = true;
 }
 
-// Carries the found job through its stages; false when the job failed.
-bool TForm2::RunJob(Job& job) {
+// Carries the found job through its stages up to its hand-over to the print
+// system.
+TForm2::JobStep TForm2::RunJob(Job& job) {
     // Taken: what the memory held of the file no longer counts; the outcome
     // of this try is remembered anew.
     memory_.Forget(job.found.path);
     if (job.found.seen.link) {
         RefuseLink(job);
-        return false;
+        return JobStep::Failed;
     }
     // What is printed must be able to leave the folder afterwards, or it
     // would be printed again after every restart.
@@ -345,15 +375,15 @@ bool TForm2::RunJob(Job& job) {
                 "*** ERROR: " + job.found.path +
                     " cannot be moved out of the spool folder (no permission); not printed",
                 false);
-        return false;
+        return JobStep::Failed;
     }
     switch (OpenJobFile(job)) {
         case Opened::Yes:
             break;
         case Opened::Gone:
-            return true;  // taken away meanwhile: nothing is left to do
+            return JobStep::Done;  // taken away meanwhile: nothing is left to do
         case Opened::No:
-            return false;
+            return JobStep::Failed;
     }
     bool handedOver = false;
     {
@@ -362,7 +392,7 @@ bool TForm2::RunJob(Job& job) {
         // spooler log too.
         LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
         if (job.pcf && !ConvertPcfJob(job))
-            return false;
+            return JobStep::Failed;
         // A printer that writes into the spool folder would make each of its
         // documents a new job.
         if (IsSpoolFolder(s_.printer.OutputFolder(), "export")) {
@@ -370,19 +400,71 @@ bool TForm2::RunJob(Job& job) {
                     "*** ERROR printing " + job.found.path + ": the printer \"" +
                         s_.printer.CurrentPrinterName() + "\" writes into the spool folder",
                     false);
-            return false;
+            return JobStep::Failed;
         }
         handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
     }
     if (!handedOver)
-        return false;
-
+        return JobStep::Failed;
     SetLamp(kPrintLamp, kLampIdle);
     SetLamp(kCleanLamp, kLampGreen);
-    const PrintJobStatus outcome = WaitForPrinter();
+    return JobStep::HandedOver;
+}
+
+// One look at the print job handed over, every 200 ms from the event loop, so
+// that the window answers while the print system holds the job. Without a
+// window the job is followed here, to its end. After ten minutes, at a stop,
+// or at a close the job is left to the print system: it prints without the
+// spooler, and was handed over once, so it is archived.
+TForm2::CycleOutcome TForm2::FollowPrintJob() {
+    BoxDiversion boxes(s_.dialogs, [this](const std::string& title, const std::string& text) {
+        ReportBox(title, text);
+    });
+    try {
+        for (;;) {
+            PrintJobStatus now = s_.printer.FollowLastJob();
+            if (now == PrintJobStatus::InProgress) {
+                if (!waitShown_) {
+                    status("Waiting for print job to end ...");
+                    s_.service.Status(
+                        "Waiting for print job " + std::to_string(s_.printer.LastJobNumber()) +
+                        " of " + following_->found.path + " on " + s_.printer.CurrentPrinterName());
+                    waitShown_ = true;
+                }
+                if (s_.clock.MonotonicMs() - followStartMs_ >= kPrinterWaitLimitMs) {
+                    status("WARNING: print job still in progress");
+                    now = PrintJobStatus::Printed;
+                } else if (Stopping() || closeDeferred_) {
+                    status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
+                           " still in progress at the stop; left to the print system");
+                    now = PrintJobStatus::Printed;
+                }
+            }
+            if (now != PrintJobStatus::InProgress) {
+                std::unique_ptr<Job> job = std::move(following_);
+                FinishPrintJob(*job, now);
+                return CycleOutcome::TookJob;
+            }
+            Heartbeat();
+            if (view)
+                return CycleOutcome::Following;
+            s_.clock.SleepMs(kPrinterPollMs);
+        }
+    } catch (const std::exception& error) {
+        following_.reset();
+        Unexpected(error.what());
+    } catch (...) {
+        following_.reset();
+        Unexpected("unknown error");
+    }
+    return CycleOutcome::Idle;
+}
+
+void TForm2::FinishPrintJob(Job& job, PrintJobStatus outcome) {
     if (outcome == PrintJobStatus::Failed) {
         FailJob(job, kPrintLamp, PrintError(job), true);
-        return false;
+        heldClaim_.clear();
+        return;
     }
     if (outcome == PrintJobStatus::Cancelled)
         Report("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) + " of " +
@@ -396,12 +478,14 @@ bool TForm2::RunJob(Job& job) {
                BareFileName(job.work) + "); it is left as it is");
         SetLamp(kCleanLamp, kLampIdle);
         ReportPrinted(job, outcome);
-        return true;
+        EndCycle();
+        return;
     }
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
     ReportPrinted(job, outcome);
-    return true;
+    EndCycle();
+    heldClaim_.clear();
 }
 
 // A job refused for what stands at its name is remembered as what stands
@@ -520,14 +604,18 @@ bool TForm2::ConvertPcfJob(Job& job) {
     if (error != 0) {
         // A full disk is mended by freeing space, not by changing the PCF.
         const bool noSpace = error == ENOSPC || error == EDQUOT;
+        const std::string& why = s_.pcf.Refusal();
         FailJob(job, kConvLamp,
-                "*** ERROR converting " + job.found.path + " (" + std::to_string(error) + ")",
+                "*** ERROR converting " + job.found.path + " (" + std::to_string(error) + ")" +
+                    (why.empty() ? "" : ": " + why),
                 noSpace);
         return false;
     }
-    // A sheet without a single part would print as an empty frame.
-    if (s_.pcf.PartRowsWritten() == 0) {
-        FailJob(job, kConvLamp, "*** ERROR converting " + job.found.path + ": no parts", false);
+    // A sheet without a single part, or of parts that are all points, would
+    // print as an empty frame.
+    const std::string nothing = s_.pcf.NothingToShow();
+    if (!nothing.empty()) {
+        FailJob(job, kConvLamp, "*** ERROR converting " + job.found.path + ": " + nothing, false);
         return false;
     }
     SetLamp(kConvLamp, kLampIdle);
@@ -644,35 +732,6 @@ bool TForm2::GiveBackAtStop(Job& job) {
     return true;
 }
 
-// Follows the print job every 200 ms while it is in progress, for at most ten minutes.
-PrintJobStatus TForm2::WaitForPrinter() {
-    const long long start = s_.clock.MonotonicMs();
-    bool shown = false;
-    for (;;) {
-        const PrintJobStatus now = s_.printer.FollowLastJob();
-        if (now != PrintJobStatus::InProgress)
-            return now;
-        if (!shown) {
-            status("Waiting for print job to end ...");
-            shown = true;
-        }
-        if (s_.clock.MonotonicMs() - start >= kPrinterWaitLimitMs) {
-            status("WARNING: print job still in progress");
-            return PrintJobStatus::Printed;
-        }
-        // The print system has the job and prints it whether or not the
-        // spooler waits: a stop that waited for a printer out of paper would
-        // be cut short by the service manager, and the job printed again.
-        if (Stopping()) {
-            status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
-                   " still in progress at the stop; left to the print system");
-            return PrintJobStatus::Printed;
-        }
-        Heartbeat();
-        s_.clock.SleepMs(kPrinterPollMs);
-    }
-}
-
 // The job printed: archive or delete its files. A file that cannot be
 // archived is kept somewhere else, never deleted.
 void TForm2::CleanUp(Job& job) {
@@ -725,6 +784,10 @@ void TForm2::FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool ret
     }
     if (!back.empty())
         memory_.Failed(back, job.found.seen, retryAt);
+    // A stopped queue is looked at each cycle: the job goes as soon as it is
+    // back, Retry_Interval being only the longest wait.
+    if (retryLater && !back.empty() && !s_.printer.QueueAcceptsJobs())
+        heldForQueue_.insert(back);
     RecordFailure(job, back.empty() ? job.found.path : back, text, retryLater);
     // A converted sheet is made again from its PCF at the next try.
     if (job.pcf)
@@ -955,4 +1018,11 @@ void TForm2::RecordFailure(const Job& job, const std::string& path, const std::s
         line += "; printer \"" + SpoolPrinter + "\" is not installed";
     s_.service.Line(retryLater ? ServiceLog::Priority::Warning : ServiceLog::Priority::Error, line);
     s_.service.Status(ServiceStatus());
+}
+
+void TForm2::ReleaseJobsHeldForTheQueue() {
+    if (heldForQueue_.empty() || SpoolBusy || !s_.printer.QueueAcceptsJobs())
+        return;
+    for (const std::string& path : heldForQueue_) memory_.Forget(path);
+    heldForQueue_.clear();
 }

@@ -82,9 +82,10 @@ std::string TForm2::ServiceStatus() const {
 }
 
 void TForm2::AfterCycle(CycleOutcome outcome) {
-    s_.service.Status(ServiceStatus());
+    // While a print job is followed, the service's status says so.
     if (SpoolBusy)
         return;
+    s_.service.Status(ServiceStatus());
     const long long now = s_.clock.MonotonicMs();
     if (outcome == CycleOutcome::TookJob && lastPageMs_ >= 0 && now - lastPageMs_ < kPageEveryMs)
         return;

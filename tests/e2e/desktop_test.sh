@@ -76,9 +76,13 @@ check "with status 0" eval '[[ $SPOOLER_STATUS -eq 0 ]]'
 chmod 755 "$EXPORT"
 
 # A start that meets a problem on a desktop shows its box (the program log's
-# folder may not be read); a stop asked meanwhile closes it and ends the
-# program at once with status 0, its end steps run, no box waiting either.
-chmod 000 "$TREE/log"
+# file is a folder, so its lines cannot be appended; a log folder that cannot
+# be written at all would end the start); a stop asked meanwhile closes it
+# and ends the program at once with status 0, its end steps run, no box
+# waiting either.
+rm -f "$TREE/log/vimoprn.log"
+mkdir "$TREE/log/vimoprn.log"
+chown -R "$(stat -c %u:%g "$TREE")" "$TREE/log"
 spooler_start --on-display
 check "the start shows its box" wait_until 30 eval 'shown_windows | grep -q -x FEIL'
 kill -TERM "$SPOOLER_PID"
@@ -87,5 +91,5 @@ wait "$SPOOLER_PID"
 SPOOLER_STATUS=$?
 SPOOLER_PID=
 check "with status 0" eval '[[ $SPOOLER_STATUS -eq 0 ]]'
-chmod 755 "$TREE/log"
+rmdir "$TREE/log/vimoprn.log"
 e2e_finish

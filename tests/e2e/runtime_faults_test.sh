@@ -1,11 +1,13 @@
 #!/bin/bash
 # The runtime as a service sees it, run as an ordinary user: a program log
 # folder of mode 000, a spooler log folder inside another user's private
-# folder, and a log folder path that is a symbolic-link loop. In each case the
-# program starts, prints a job on its "PDF file" printer, keeps ticking, ends
-# with status 0 on SIGTERM and names the problem on its output. A read-only
-# solvanta.ini keeps its bytes and mode and the log says so; a solvanta.ini
-# that is a link stays a link and its target is stamped.
+# folder, and a log folder path that is a symbolic-link loop. A spooler that
+# cannot keep its log cannot work unattended: in each case the program ends
+# at once with status 73, names the folder and the reason on standard error,
+# and leaves the job in the spool folder. A read-only solvanta.ini keeps its
+# bytes and mode and the log says so; a solvanta.ini that is a link stays a
+# link and its target is stamped; both print their job and end with status 0
+# on SIGTERM.
 # Usage: runtime_faults_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/lib/all.sh"
@@ -113,22 +115,43 @@ ln -s "$SHARED_INI" "$E2E_ROOT/linkedini/work/solvanta.ini"
 
 CASES=(logfolder privatelog linkloop readonly linkedini)
 for name in "${CASES[@]}"; do case_start "$name"; done
-for name in "${CASES[@]}"; do
+
+# case_ended NAME: the case's program has ended; its status in STATUS.
+case_ended() {
+    local pid_name=PID_$1
+    local pid=${!pid_name}
+    STATUS=124
+    if wait_until 30 eval "! kill -0 $pid 2>/dev/null"; then
+        wait "$pid" 2>/dev/null
+        STATUS=$?
+    fi
+}
+for name in logfolder privatelog linkloop; do
+    case_ended "$name"
+    check "$name: the start ends with status 73 (was $STATUS)" eval '[[ $STATUS -eq 73 ]]'
+    check "$name: no abort" eval "! grep -q 'terminate called' '$E2E_ROOT/$name/out.txt'"
+    check "$name: the job stays in the spool folder" \
+        file_exists "$E2E_ROOT/$name/spool/$name.pcf"
+done
+check "logfolder: the program log folder it cannot write is named, and why" \
+    file_contains "$E2E_ROOT/logfolder/out.txt" \
+    "vimoprn: cannot write the log folder $E2E_ROOT/logfolder/appdata/Solvanta/log/: "
+check "privatelog: the spooler log folder it cannot write is named, and why" \
+    file_contains "$E2E_ROOT/privatelog/out.txt" \
+    "vimoprn: cannot write the spooler's log folder $PRIVATE/logs/: Permission denied"
+check "linkloop: the log folder's link loop is named" \
+    file_contains "$E2E_ROOT/linkloop/out.txt" \
+    "appdata/Solvanta/log/: Too many levels of symbolic links"
+
+for name in readonly linkedini; do
     check "$name: the job prints on the \"PDF file\" printer" wait_until 60 case_printed "$name"
 done
 sleep 2 # two more ticks of the one-second timer
-for name in "${CASES[@]}"; do
+for name in readonly linkedini; do
     case_stop "$name"
     check "$name: exit status 0 after SIGTERM (was $STATUS)" eval '[[ $STATUS -eq 0 ]]'
     check "$name: no abort" eval "! grep -q 'terminate called' '$E2E_ROOT/$name/out.txt'"
 done
-
-check "logfolder: the unreadable program log folder is named (13)" \
-    case_says logfolder "appdata/Solvanta/log/vimoprn.log  (13)"
-check "privatelog: the spooler log it cannot write is named (13)" \
-    case_says privatelog "$PRIVATE/logs/vimoprn.log  (13)"
-check "linkloop: the log folder's link loop is named (40)" \
-    case_says linkloop "appdata/Solvanta/log/vimoprn.log  (40)"
 
 check "readonly: solvanta.ini keeps its bytes" same_bytes "$READONLY_INI" "$E2E_ROOT/readonly.before"
 check "readonly: solvanta.ini keeps mode 444" eval "[[ \$(stat -c %a '$READONLY_INI') == 444 ]]"

@@ -183,14 +183,21 @@ chmod 644 "$JOBS/after.pcf"
 writer_drop "$JOBS/after.pcf" after.pcf
 check "the next job prints" wait_until 60 test -f "$EXPORT/after.pdf"
 # A FIFO met when the job is opened fails that job; one swapped in after the
-# opening is found at the clean-up: either way one line for each job.
+# opening is found at the clean-up: either way one line for each job. A job
+# archived before the writer could swap it prints as any other, without a line.
 once_each() {
-    local i lines
+    local i lines missed=0
     for ((i = 1; i <= TRIES; i++)); do
         lines=$(grep -F -- "$SPOOL/fifo-$i.pdf" "$SPOOL_LOG" |
             grep -c -E '\*\*\* ERROR|was replaced or removed')
+        if ((lines == 0)) && grep -F -- "$SPOOL/fifo-$i.pdf" "$SPOOL_LOG" | grep -q MOVES; then
+            missed=$((missed + 1))
+            continue
+        fi
         ((lines == 1)) || { echo "#   fifo-$i.pdf: $lines lines"; return 1; }
     done
+    echo "#   archived before the writer swapped them: $missed"
+    ((missed < TRIES))
 }
 check "each job whose claim became a FIFO is reported once" once_each
 echo "# FIFOs met at the opening: $(grep -F -- "$SPOOL/fifo-" "$SPOOL_LOG" | grep -c "no regular file")"

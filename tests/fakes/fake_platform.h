@@ -224,6 +224,9 @@ class FakePrinter : public Printer {
     // Where the current printer writes its documents; empty = a queue.
     std::string outputFolder;
     std::string OutputFolder() override { return outputFolder; }
+    // The queue is stopped or refuses jobs while this is false.
+    bool queueAccepts = true;
+    bool QueueAcceptsJobs() override { return queueAccepts; }
     std::string LastError() const override {
         if (!drawingOk)
             return drawingError;

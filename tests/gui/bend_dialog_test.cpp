@@ -127,3 +127,12 @@ TEST(BendingMachinePictureTest, IsAPictureOfTheWantedSize) {
         for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 6);
 }
+
+TEST_F(BendDialogTest, TheChooserClosesByItselfWithoutAChoiceAfterItsTimeLimit) {
+    const bool chosen = RunBendDialog(form(), nullptr, 1);
+    EXPECT_FALSE(chosen);
+    // The countdown stands in the title while the chooser is open.
+    BendDialog dialog(form(), nullptr);
+    dialog.CloseAfter(120);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), form().Caption + "   (closes in 120 s)");
+}

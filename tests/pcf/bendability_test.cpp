@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,21 @@ TEST_F(BendabilityTest, OnlyPipesThatRunIntoABendChange) {
     t.p().preview->TestBending();
     EXPECT_EQ(Lengths(1, 7),
               (std::vector<std::string>{"76.0", "500.0", "", "76.0", "300.0", "580.0", "33.1"}));
+}
+
+TEST_F(BendabilityTest, APipeAndABendPairOnlyWhereTheyJoin) {
+    // a pipe, a bend that starts a run of its own, a pipe into a bend of its run
+    Fill({{"rør", "1000.0", ""},
+          {"bend", "76.0", "90.0"},
+          {"rør", "700.0", ""},
+          {"bend", "31.5", "45.0"},
+          {"rør", "400.0", ""},
+          {"bend", "76.0", "90.0"}});
+    t.p().preview->Sections.runs = {{2, "SEPARAT DEL"}};
+    t.p().preview->Sections.pipelines = {{6, "S2", "SECOND"}};
+    EXPECT_EQ(t.p().preview->TestBending().reason, "");
+    EXPECT_EQ(Lengths(1, 6),
+              (std::vector<std::string>{"1000.0", "76.0", "580.0", "33.1", "400.0", "76.0"}));
 }
 
 TEST_F(BendabilityTest, LengthDecimalsChooseTheTextForm) {
@@ -334,13 +350,20 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
     bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-    // Its 30" parts are of no size the tables know (diameter 0.0), which no
-    // bender bends; they are made 60.3 here.
-    const std::string endRow = "\r\nEND ROW";
-    for (auto at = bytes.find(endRow); at != std::string::npos; at = bytes.find(endRow, at + 1)) {
-        const auto cell = bytes.rfind("\r\n", at - 1) + 2;
-        if (TrimBlanks(bytes.substr(cell, at - cell)) == "0.0")
-            bytes.replace(cell, at - cell, "60.3");
+    // Its 30" parts are of a size beyond the tables, which no bender bends;
+    // they are made 60.3 here. Cell 19 is the 20th line of a row.
+    std::set<std::string> tableSizes;
+    for (int k = 0; k < PipeSizeTables::kSizes; ++k)
+        tableSizes.insert(NumToText(0, 1, PipeSizeTables::Diameter()[k]));
+    const std::string beginRow = "\r\nBEGIN ROW ";
+    for (auto at = bytes.find(beginRow, bytes.find("BEGIN ROW 0") + 1); at != std::string::npos;
+         at = bytes.find(beginRow, at + 1)) {
+        auto cell = bytes.find("\r\n", at + 2);
+        for (int c = 0; c < 19; ++c) cell = bytes.find("\r\n", cell + 2);
+        const auto end = bytes.find("\r\n", cell + 2);
+        const std::string text = TrimBlanks(bytes.substr(cell + 2, end - cell - 2));
+        if (!tableSizes.count(NumToText(0, 1, TextToNum(text))))
+            bytes.replace(cell + 2, end - cell - 2, "60.3");
     }
     TestProgram::WriteFile(path, bytes);
 
@@ -364,10 +387,13 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
         const std::string& kind = converted.Cell(1, r);
         const double before = TextToNum(converted.Cell(2, r));
         const double after = TextToNum(form.bTabell.Cell(2, r));
-        if (kind == "rør" && converted.Cell(1, r + 1) == "bend") {
+        // pairs along the pipe only: no run starts between them
+        if (kind == "rør" && converted.Cell(1, r + 1) == "bend" &&
+            form.GoesOnFromRowBefore(r + 1)) {
             EXPECT_NEAR(after, before - 0.5, 0.051);
             lastPipeIntoBend = r;
-        } else if (kind == "bend" && converted.Cell(1, r - 1) == "rør") {
+        } else if (kind == "bend" && converted.Cell(1, r - 1) == "rør" &&
+                   form.GoesOnFromRowBefore(r)) {
             const double angle = TextToNum(converted.Cell(3, r));
             EXPECT_NEAR(after, 200 * std::tan(angle / 2 * std::numbers::pi / 180), 0.051);
         } else {

@@ -258,8 +258,23 @@ TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {
         if (text == "Waiting for print job to end ...")
             inSpoolWhilePrinting = fs::exists(ClaimPath("a.pdf")) && !fs::exists(archive / "a.pdf");
     };
+    // The job is followed from the event loop: the cycle returns while the
+    // print system holds it, and a look follows every 200 ms.
+    std::vector<std::string> notified;
+    t.p().service.notify = [&](const std::string& message) { notified.push_back(message); };
     F().TimerTimer();
+    EXPECT_TRUE(F().Following());
+    EXPECT_TRUE(F().SpoolBusy);
+    EXPECT_EQ(view.cycles.back(), 200);
+    // The service manager hears what the spooler waits for.
+    ASSERT_FALSE(notified.empty());
+    EXPECT_EQ(notified.back(),
+              "STATUS=Waiting for print job 7 of " + SpoolPath("a.pdf") + " on Shop printer");
     EXPECT_TRUE(inSpoolWhilePrinting);
+    F().TimerTimer();
+    EXPECT_TRUE(F().Following());
+    F().TimerTimer();
+    EXPECT_FALSE(F().Following());
     EXPECT_EQ(Names(archive), std::vector<std::string>{"a.pdf"});
 
     // A job the print system aborted is a failed print: the drawing stays.

@@ -159,6 +159,22 @@ TEST_F(ServiceReportTest, TheClosingSummaryCountsTheCyclesFailures) {
     EXPECT_EQ(t.p().textfil.ErrorCount, errors + 1);
 }
 
+TEST_F(ServiceReportTest, AJobHeldForAStoppedQueueGoesAsSoonAsTheQueueIsBack) {
+    F().RetryInterval = 300;
+    Job("a.pdf", "%PDF");
+    t.printer.drawingOk = false;  // refused: the queue is stopped
+    t.printer.queueAccepts = false;
+    F().TimerTimer();
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 1u);  // not tried while it is stopped
+    t.printer.drawingOk = true;
+    t.printer.queueAccepts = true;  // cupsenable
+    t.clock.ms += 1000;             // one cycle later, not Retry_Interval
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 2u);
+    EXPECT_TRUE(fs::exists(archive / "a.pdf"));
+}
+
 TEST(StatusPageText, DurationsForPeople) {
     const std::pair<long long, const char*> cases[] = {{-5, "0 s"},
                                                        {45, "45 s"},
