@@ -63,6 +63,8 @@ class JobClaims {
     // only then may this spooler claim jobs, since others would take a claim
     // without a heartbeat for a stale one.
     bool Beat(const std::string& folder, long long nowMs, bool force = false);
+    // The heartbeat file while it is in place; empty otherwise.
+    std::string BeatPath() const { return beating_ ? beatPath_ : std::string(); }
     // Gives back every claim of another owner whose heartbeat is missing or
     // older than timeoutSeconds, and removes stale heartbeat files. Returns the
     // claims given back.

@@ -41,8 +41,7 @@ KindLook LookFor(JobKind kind, const std::vector<SpoolEntry>& listing, JobMemory
         if (entry.name.empty() || entry.name[0] == '.' || entry.name == kConvertedSheetName ||
             !HasExtension(entry.name, KindWord(kind)))
             continue;
-        const auto verdict =
-            memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, search.fileNow);
+        const auto verdict = memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs);
         if (verdict == JobMemory::Verdict::PassOver)
             continue;
         look.present = true;
@@ -144,7 +143,7 @@ const char* KindWord(JobKind kind) {
 }
 
 JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry& entry,
-                                       long long nowMs, fs::file_time_type fileNow) {
+                                       long long nowMs) {
     auto held = held_.find(path);
     if (held != held_.end()) {
         const bool changed =
@@ -159,8 +158,8 @@ JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry
             return Verdict::PassOver;
         }
     }
-    return settling_.Settled(path, entry.size, entry.modified, nowMs, fileNow) ? Verdict::Take
-                                                                               : Verdict::Settling;
+    return settling_.Settled(path, entry.size, entry.modified, nowMs) ? Verdict::Take
+                                                                      : Verdict::Settling;
 }
 
 void JobMemory::Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs) {

@@ -46,8 +46,9 @@ class JobMemory {
     enum class Verdict { Take, Settling, PassOver };
 
     // Whether the search may take the file now.
-    Verdict Consider(const std::string& path, const SpoolEntry& entry, long long nowMs,
-                     std::filesystem::file_time_type fileNow);
+    Verdict Consider(const std::string& path, const SpoolEntry& entry, long long nowMs);
+    // How long a file must be seen unchanged before it is taken.
+    void SetSettleMs(long long ms) { settling_.SetQuietMs(ms); }
     // The file's job failed: passed over until the file differs from what
     // the search saw, or the settings differ from those it failed with, and,
     // when retryAtMs is not kNever, until the program's clock reaches it.
@@ -81,8 +82,7 @@ struct JobSearch {
     std::string spoolFolder;    // ending in "/"
     std::string archiveFolder;  // ending in "/"
     bool saveArc = false;
-    long long nowMs = 0;                      // the program's clock
-    std::filesystem::file_time_type fileNow;  // the file system's clock
+    long long nowMs = 0;  // the program's monotonic clock
 };
 
 // The job a search found; kind None when there is none.

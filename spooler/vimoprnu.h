@@ -130,11 +130,14 @@ class TForm2 {
 
     SpoolerView* view = nullptr;
 
-    // The file system's present time, against which a job file's age is
-    // measured (tests fix it).
+    // The file system's present time, against which another spooler's
+    // heartbeat is measured (tests fix it).
     std::function<std::filesystem::file_time_type()> FileTimeNow = [] {
         return std::filesystem::file_time_type::clock::now();
     };
+    // How long this spooler must see a job file unchanged, on its own clock,
+    // before it takes it; 0 takes a file at its first look (tests).
+    long long SettleMs = SettledFiles::kQuietMs;
 
     // Event handlers.
     void FormShow();

@@ -5,10 +5,12 @@
 // reported once, and is passed over until it changes or is due again.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "env/meldinger.h"
 #include "env/qv_reg.h"
@@ -23,6 +25,7 @@
 #include "platform/shown_text.h"
 #include "preview/preview.h"
 #include "spooler/failure_words.h"
+#include "spooler/heartbeat_keeper.h"
 #include "spooler/job_claims.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
@@ -35,6 +38,8 @@ constexpr int kNoPrefix = 10;  // a message line that carries its own severity w
 // A job file larger than this is not taken: what is read of a job is read
 // from a copy of it.
 constexpr long long kMostJobBytes = 512LL * 1024 * 1024;
+// Beyond a job's own time limits, how long its heartbeat is still kept fresh.
+constexpr int kKeeperSpareSeconds = 60;
 
 bool IsWarning(const std::string& text) {
     return StartsWith(text, "ADVARSEL:") || StartsWith(text, "WARNING:");
@@ -119,8 +124,7 @@ void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
             view->ScheduleCycle(0);
             return;
         case CycleOutcome::Settling:
-            view->ScheduleCycle(
-                static_cast<int>(std::min<long long>(TimerInterval, SettledFiles::kQuietMs)));
+            view->ScheduleCycle(static_cast<int>(std::min<long long>(TimerInterval, SettleMs)));
             return;
         case CycleOutcome::Idle:
         case CycleOutcome::AlreadyRunning:
@@ -169,12 +173,12 @@ TForm2::CycleOutcome TForm2::RunCycle() {
             ListSpoolFolder(folder, listing);
         memory_.ForgetAllBut(folder, listing);
         memory_.SetSettings(SettingsThatMakeAJob());
+        memory_.SetSettleMs(SettleMs);
         JobSearch search;
         search.spoolFolder = folder;
         search.archiveFolder = FolderOnDisk(ArcFolder);
         search.saveArc = SaveArc;
         search.nowMs = s_.clock.MonotonicMs();
-        search.fileNow = FileTimeNow();
         std::string work;
         bool claimed = false;
         const FoundJob found = TakeNextJob(listing, search, work, claimed);
@@ -264,6 +268,16 @@ bool TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool cl
         MakeJob(*job, found, work, claimed);
         SetLamp(kChkLamp, kLampIdle);
         SetLamp(kReadyLamp, kLampIdle);
+        // Converting, loading and drawing a large sheet may each take longer
+        // than the claim timeout: the heartbeat is kept fresh meanwhile, so
+        // that no other spooler takes the job. A step stuck past every limit
+        // holds the job no longer.
+        Heartbeat();
+        std::optional<HeartbeatKeeper> keeper;
+        if (claimed && !claims_.BeatPath().empty())
+            keeper.emplace(
+                claims_.BeatPath(), std::chrono::milliseconds(JobClaims::kBeatEveryMs),
+                std::chrono::seconds(JobTimeout + ConverterTimeout + kKeeperSpareSeconds));
         step = RunJob(*job);
     } catch (const std::bad_alloc&) {
         thrown = "not enough memory";

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/spooler/spool_fixture.h"
 
 namespace {
@@ -151,6 +154,29 @@ TEST_F(ClaimsTest, ClaimsOfAStoppedSpoolerAreGivenBackByTheOthers) {
     EXPECT_FALSE(fs::exists(spool / HeartbeatFileName("me-9")));
 }
 
+TEST_F(ClaimsTest, AJobThatTakesLongerThanTheClaimTimeoutKeepsItsClaim) {
+    Job("long.pdf", "long");
+    const fs::path beat = spool / HeartbeatFileName(F().Claims().Owner());
+    std::vector<std::string> released = {"not looked"};
+    t.printer.onDrawing = [&](const DrawingJob&) {
+        // The drawing takes long: by the file's clock the heartbeat has aged.
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        fs::last_write_time(beat, old);
+        const auto until = std::chrono::steady_clock::now() + seconds(10);
+        while (fs::last_write_time(beat) == old && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Another spooler looks meanwhile.
+        JobClaims other = Other("pc2-20");
+        released = other.ReleaseStale(Folder(), Listing(), fs::file_time_type::clock::now(),
+                                      JobClaims::kLeastTimeoutSeconds);
+    };
+    F().TimerTimer();
+    EXPECT_TRUE(released.empty());
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(TestProgram::ReadFile(archive / "spool.pdf"), "long");
+    EXPECT_FALSE(fs::exists(spool / "long.pdf"));
+}
+
 TEST_F(ClaimsTest, ASpoolerThatLosesTheRacePrintsNothingOfThatJobAndTakesTheNext) {
     Job("a.pdf", "first");
     Job("b.pdf", "second");
@@ -186,6 +212,7 @@ TEST_F(ClaimsTest, AJobThatFailsOnEverySpoolerIsReportedOnceByEachAndStaysUnderI
     second.LogFolder = (t.root / "log2").string() + "/";
     fs::create_directories(t.root / "log2");
     second.FileTimeNow = F().FileTimeNow;
+    second.SettleMs = F().SettleMs;
     second.Claims().SetOwner("pc2-20");
     for (int round = 0; round < 3; ++round) {
         F().TimerTimer();

@@ -54,7 +54,7 @@ TEST_F(CycleScheduleTest, AFileBeingWrittenIsLookedAtAgainOnceItCanHaveSettled) 
     // The settle time is two seconds; a shorter interval still applies.
     for (const Case c : {Case{10, 2000}, Case{1, 1000}}) {
         SetTid(c.tid);
-        F().FileTimeNow = [] { return fs::file_time_type::clock::now(); };
+        F().SettleMs = SettledFiles::kQuietMs;
         Job("fresh.pcf");
         EXPECT_EQ(Cycle(), c.expected) << c.tid;
         EXPECT_TRUE(t.printer.pages.empty());
