@@ -71,9 +71,15 @@ struct ArchiveCase {
 
 TEST_F(DrawingCycleTest, DrawingIsPrintedThenArchivedUnderItsNameOrAsSpoolKind) {
     const std::vector<ArchiveCase> cases = {
-        {true, "Line 7.pdf", "Line 7.pdf"}, {false, "Line 7.pdf", "spool.pdf"},
-        {true, "pump.dwg", "pump.dwg"},     {false, "pump.dwg", "spool.dwg"},
-        {false, "view.JPG", "spool.jpg"},   {false, "plan.dxf", "spool.dxf"},
+        {true, "Line 7.pdf", "Line 7.pdf"},
+        {false, "Line 7.pdf", "spool.pdf"},
+        {true, "pump.dwg", "pump.dwg"},
+        {false, "pump.dwg", "spool.dwg"},
+        {false, "view.JPG", "spool.jpg"},
+        {false, "plan.dxf", "spool.dxf"},
+        // Names from a Windows share, in Windows-1252 ("rør"): no UTF-8.
+        {true, "r\xf8r.pdf", "r\xf8r.pdf"},
+        {true, "r\xf8r.jpg", "r\xf8r.jpg"},
     };
     for (const auto& c : cases) {
         t.printer.drawings.clear();
