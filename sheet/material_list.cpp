@@ -11,10 +11,7 @@ namespace {
 
 constexpr Rgb kYellow{255, 255, 0};
 
-// Left edges of the material list's columns from the list's left edge, in mm.
-constexpr std::array<int, 6> kListDividers = {8, 16, 25, 34, 70, 82};
-constexpr std::array<int, 4> kCoordDividers = {22, 32, 42, 52};
-constexpr int kCoordLeft = 2, kCoordRight = 62;
+constexpr int kCoordTop = 15;
 
 // Row numbers beyond this lie far below any page; refusing them keeps the
 // millimetre arithmetic inside 32 bits.
@@ -43,71 +40,69 @@ bool ParsePosition(const std::string& text, int& n, int& k) {
 }  // namespace
 
 int SheetPainter::MaterialLinesThatFit() const {
-    // Line n stands from H' - 65 - 5n to H' - 60 - 5n: whole while its top is on the page.
-    return std::max(0, (Hmm() - 65) / 5);
+    // Line n stands from base - 5 - 5n to base - 5n: whole while its top is on the page.
+    return std::max(
+        0, (furniture_.listBase - FurnitureLayout::kListLine) / FurnitureLayout::kListLine);
 }
 
 void SheetPainter::MaterialBox(int y) {
-    const int x0 = Wmm() - 100;
-    RectMm(x0, y, x0 + 100, y - 5);
-    for (int c0 : kListDividers) LineMm(x0 + c0, y, x0 + c0, y - 5);
+    const auto& edges = furniture_.listEdges;
+    const int h = FurnitureLayout::kListLine;
+    RectMm(edges.front(), y, edges.back(), y - h);
+    for (std::size_t i = 1; i + 1 < edges.size(); ++i) LineMm(edges[i], y, edges[i], y - h);
+}
+
+void SheetPainter::MaterialTexts(int y, const std::array<std::string, 7>& texts) {
+    ListFont();
+    // Each text 1 mm right of its column's left edge and 1 mm below the line's top.
+    const int top = y - FurnitureLayout::kListLine + 1;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!texts[i].empty())
+            TextMm(furniture_.listEdges[i] + 1, top, texts[i]);
 }
 
 void SheetPainter::MaterialHeading() {
     if (Option(kHideMaterials))
         return;
-    const int x0 = Wmm() - 100, y0 = Hmm() - 60;
     LineWidth(1);
-    MaterialBox(y0);
-    ListFont();
-    const int y = y0 - 4;
-    TextMm(x0 + 1, y, "Pos.no");
-    TextMm(x0 + 9, y, "Dim.");
-    TextMm(x0 + 17, y, "Number");
-    TextMm(x0 + 26, y, "Material");
-    TextMm(x0 + 35, y, "Item");
-    TextMm(x0 + 71, y, "Standard");
-    TextMm(x0 + 83, y, "Remarks");
+    MaterialBox(furniture_.listBase);
+    MaterialTexts(furniture_.listBase,
+                  {"Pos.no", "Dim.", "Number", "Material", "Item", "Standard", "Remarks"});
     st.MaterialRow = 1;
 }
 
 void SheetPainter::MaterialLine(int r) {
     if (Option(kHideMaterials) || CellAt(1, r).empty())
         return;
-    const int x0 = Wmm() - 100;
-    const int yr = Hmm() - 60 - 5 * st.MaterialRow;
+    const int yr = furniture_.listBase - FurnitureLayout::kListLine * st.MaterialRow;
     LineWidth(0);
     MaterialBox(yr);
-    ListFont();
-    const int y = yr - 4;
-    TextMm(x0 + 1, y, CellAt(0, r));
-    TextMm(x0 + 9, y, CellAt(19, r));
-    TextMm(x0 + 17, y, "1");
-    TextMm(x0 + 26, y, CellAt(22, r));
-    TextMm(x0 + 35, y, CellAt(1, r));
+    MaterialTexts(yr, {CellAt(0, r), CellAt(19, r), "1", CellAt(22, r), CellAt(1, r), "", ""});
     st.MaterialRow += 1;
 }
 
 void SheetPainter::CoordBox(int y1, int y2) {
-    RectMm(kCoordLeft, y1, kCoordRight, y2);
-    for (int x : kCoordDividers) LineMm(x, y1, x, y2);
+    const auto& edges = furniture_.coordEdges;
+    RectMm(edges.front(), y1, edges.back(), y2);
+    for (std::size_t i = 1; i + 1 < edges.size(); ++i) LineMm(edges[i], y1, edges[i], y2);
 }
 
 void SheetPainter::CoordHeading() {
     if (Option(kHidePosition))
         return;
+    const auto& edges = furniture_.coordEdges;
     c.brush = kYellow;
     LineWidth(3);
-    CoordBox(15, 21);
+    CoordBox(kCoordTop, kCoordTop + 6);
     c.font.bold = true;
     c.font.italic = false;
     c.font.name = "Arial";
-    TextSize(6);
-    LevelTextMm(4, 16, "Pos nr.");
-    LevelTextMm(26, 16, "X");
-    LevelTextMm(36, 16, "Y");
-    LevelTextMm(46, 16, "Z");
-    TextMm(56, 16, "V");
+    TextSize(kSmallestText);
+    LevelTextMm(edges[0] + 2, kCoordTop + 1, "Pos nr.");
+    LevelTextMm(edges[1] + 4, kCoordTop + 1, "X");
+    LevelTextMm(edges[2] + 4, kCoordTop + 1, "Y");
+    LevelTextMm(edges[3] + 4, kCoordTop + 1, "Z");
+    TextMm(edges[4] + 4, kCoordTop + 1, "V");
     c.brush = kWhite;
 }
 
@@ -125,17 +120,18 @@ void SheetPainter::CoordGroup(const std::string& text) {
     st.RangeFirst = n;
     st.CoordRow = k;
 
+    const auto& edges = furniture_.coordEdges;
     LineWidth(1);
     c.brush = kWhite;
     CoordBox(5 * k + 16, 5 * k + 21);
     RegularStyle();
     c.font.name = "Arial";
-    TextSize(6);
+    TextSize(kSmallestText);
     const int y = 5 * k + 17;
-    LevelTextMm(23, y, Cell(8));
-    LevelTextMm(33, y, Cell(7));
-    LevelTextMm(43, y, Cell(9));
-    LevelTextMm(53, y, Cell(10));
+    LevelTextMm(edges[1] + 1, y, Cell(8));
+    LevelTextMm(edges[2] + 1, y, Cell(7));
+    LevelTextMm(edges[3] + 1, y, Cell(9));
+    LevelTextMm(edges[4] + 1, y, Cell(10));
 }
 
 void SheetPainter::CoordLabel() {
@@ -144,12 +140,13 @@ void SheetPainter::CoordLabel() {
     LineWidth(1);
     RegularStyle();
     c.font.name = "Arial";
-    TextSize(6);
+    TextSize(kSmallestText);
     std::string label = std::to_string(st.RangeFirst);
     if (st.RangeLast > 0)
         label += ".." + std::to_string(st.RangeLast);
     const int y = 5 * st.CoordRow + 17;
-    LevelTextMm(4, y, label);
-    LevelTextMm(18, y, std::to_string(st.CoordRow));
+    const std::string row = std::to_string(st.CoordRow);
+    LevelTextMm(furniture_.coordEdges[0] + 2, y, label);
+    LevelTextMm(furniture_.coordEdges[1] - 4, y, row);
     st.RangeLast = 0;
 }

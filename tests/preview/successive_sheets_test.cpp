@@ -41,7 +41,7 @@ class SuccessiveSheets : public ::testing::Test {
         const int listLeft = (6814 / 23 - 100) * 23;
         std::vector<std::string> numbers, kinds;
         for (const auto& call : page.Texts()) {
-            if (call.font.size != 5)
+            if (call.font.size != 8 || call.font.escapement != 0)
                 continue;
             if (call.args[0] == listLeft + 23)
                 numbers.push_back(call.text);
@@ -59,8 +59,12 @@ class SuccessiveSheets : public ::testing::Test {
         const fs::path& shorter, const fs::path& longer,
         const std::vector<std::pair<std::string, std::string>>& parts) {
         const std::vector<RecordingCanvas::Call> alone = Print(shorter).calls;
-        const RecordingCanvas& longerPage = Print(longer);
-        EXPECT_GT(MaterialLines(longerPage).size(), parts.size());
+        const std::size_t before = t.printer.pages.size();
+        Print(longer);
+        std::size_t longerLines = 0;  // over all the longer sheet's pages
+        for (std::size_t i = before; i < t.printer.pages.size(); ++i)
+            longerLines += MaterialLines(*t.printer.pages[i]).size();
+        EXPECT_GT(longerLines, parts.size());
         const RecordingCanvas& after = Print(shorter);
         EXPECT_EQ(MaterialLines(after), parts);
         EXPECT_EQ(after.calls.size(), alone.size());
