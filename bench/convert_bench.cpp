@@ -217,6 +217,7 @@ class BenchPrinter : public Printer {
     Canvas& PageCanvas() override { std::abort(); }  // nothing is printed here
     bool NewPage() override { return false; }
     bool EndDoc() override { return false; }
+    void AbandonDoc() override {}
     bool PrintDrawing(const DrawingJob&) override { return false; }
     bool Printing() override { return false; }
     PrintJobStatus FollowLastJob() override { return PrintJobStatus::Printed; }

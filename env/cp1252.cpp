@@ -114,6 +114,15 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string Utf8OrCp1252(std::string_view bytes) {
+    std::size_t i = 0;
+    char32_t cp;
+    while (i < bytes.size())
+        if (!DecodeUtf8(bytes, i, cp))
+            return Cp1252ToUtf8(bytes);
+    return std::string(bytes);
+}
+
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -2,6 +2,7 @@
 
 #include <poppler-qt6.h>
 
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kPictureDpi = 300;
 // The longest side of the first, coarse look at a rendered page, which finds
 // where the drawing is on it.
 constexpr int kSurveyPixels = 2000;
@@ -125,9 +125,96 @@ bool CheckPdf(const QString& path, std::string& why) {
     return true;
 }
 
-bool LoadPicture(const QString& path, QImage& picture, std::string& why) {
-    QImageReader reader(path);
+namespace {
+
+// The scans of a JPEG stream (its start-of-scan markers), read from its
+// markers alone; -1 when the file is no JPEG stream.
+int CountJpegScans(const uchar* data, qint64 size) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return -1;
+    int scans = 0;
+    qint64 at = 2;
+    while (at + 1 < size) {
+        if (data[at] != 0xFF) {
+            ++at;  // entropy-coded data of a scan
+            continue;
+        }
+        const uchar marker = data[at + 1];
+        // Stuffed bytes, fill bytes and restart markers belong to the scan.
+        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7) ||
+            marker == 0x01) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        if (at + 3 >= size)
+            break;
+        const qint64 length = (qint64(data[at + 2]) << 8) | data[at + 3];
+        if (marker == 0xDA)
+            ++scans;
+        at += 2 + length;
+    }
+    return scans;
+}
+
+QImageReader& JpegReader(QImageReader& reader) {
+    // A picture job is a JPEG, as its name says, and nothing else: a guess
+    // from the content would hand it to every other decoder Qt has.
+    reader.setFormat("jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
+    return reader;
+}
+
+bool TurnedBySide(QImageReader& reader) {
+    return reader.transformation() & QImageIOHandler::TransformationRotate90;
+}
+
+}  // namespace
+
+bool PictureSize(const QString& path, QSize& size, std::string& why) {
+    QImageReader reader(path);
+    JpegReader(reader);
+    size = reader.size();
+    if (!size.isValid()) {
+        why = "the picture does not decode: " + reader.errorString().toStdString();
+        return false;
+    }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMostPicturePixels) {
+        why = "the picture has " + std::to_string(size.width()) + " x " +
+              std::to_string(size.height()) + " pixels, more than " +
+              std::to_string(kMostPicturePixels / 1'000'000) + " million";
+        return false;
+    }
+    QFile file(path);
+    const uchar* bytes = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+    const int scans = bytes ? CountJpegScans(bytes, file.size()) : -1;
+    if (scans > kMostJpegScans) {
+        why = "the picture has " + std::to_string(scans) + " scans, more than " +
+              std::to_string(kMostJpegScans);
+        return false;
+    }
+    if (TurnedBySide(reader))
+        size.transpose();
+    return true;
+}
+
+bool LoadPicture(const QString& path, QSize most, QImage& picture, std::string& why) {
+    QSize size;
+    if (!PictureSize(path, size, why))
+        return false;
+    QImageReader reader(path);
+    JpegReader(reader);
+    if (size.width() > most.width() || size.height() > most.height()) {
+        QSize scaled = size.scaled(most, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        // The reader scales before it turns the picture.
+        if (TurnedBySide(reader))
+            scaled.transpose();
+        reader.setScaledSize(scaled);
+    }
     picture = reader.read();
     if (picture.isNull()) {
         why = "the picture does not decode: " + reader.errorString().toStdString();
@@ -153,7 +240,25 @@ QRectF PicturePlacement(QSize picture, const QRectF& printable, int resolution) 
     return placed;
 }
 
-bool RenderDrawingPage(const QString& pdf, QSize target, int dpi, QImage& page, std::string& why) {
+namespace {
+
+bool GiveUpRendering(const QVariant& closure) {
+    const auto* giveUp = reinterpret_cast<const std::function<bool()>*>(closure.value<quintptr>());
+    return giveUp && *giveUp && (*giveUp)();
+}
+
+// A band of the page, or a null image when the rendering was given up.
+QImage RenderBand(const Poppler::Page& page, double scale, int x, int y, int w, int h,
+                  const std::function<bool()>& giveUp) {
+    return page.renderToImage(72 * scale, 72 * scale, x, y, w, h, Poppler::Page::Rotate0, nullptr,
+                              nullptr, GiveUpRendering,
+                              QVariant::fromValue(reinterpret_cast<quintptr>(&giveUp)));
+}
+
+}  // namespace
+
+bool RenderDrawingPage(const QString& pdf, QSize target, int dpi,
+                       const std::function<bool()>& giveUp, QImage& page, std::string& why) {
     const std::unique_ptr<Poppler::Document> document = OpenDocument(pdf);
     if (!document) {
         why = "the rendered PDF does not open";
@@ -175,8 +280,13 @@ bool RenderDrawingPage(const QString& pdf, QSize target, int dpi, QImage& page, 
     const double surveyScale = kSurveyPixels / std::max(points.width(), points.height());
     const QSize surveySize(std::max(1, static_cast<int>(std::ceil(points.width() * surveyScale))),
                            std::max(1, static_cast<int>(std::ceil(points.height() * surveyScale))));
-    const QRect inked = InkBounds(Premultiplied(first->renderToImage(
-        72 * surveyScale, 72 * surveyScale, 0, 0, surveySize.width(), surveySize.height())));
+    const QImage survey =
+        RenderBand(*first, surveyScale, 0, 0, surveySize.width(), surveySize.height(), giveUp);
+    if (giveUp && giveUp()) {
+        why = "the rendered page took too long to draw";
+        return false;
+    }
+    const QRect inked = InkBounds(Premultiplied(survey));
     if (inked.isEmpty()) {
         why = "the rendered page is empty";
         return false;
@@ -200,8 +310,12 @@ bool RenderDrawingPage(const QString& pdf, QSize target, int dpi, QImage& page, 
     bool anyInk = false;
     for (int bandTop = 0; bandTop < height; bandTop += kBandRows) {
         const int rows = std::min(kBandRows, height - bandTop);
-        const QImage band = Premultiplied(
-            first->renderToImage(72 * scale, 72 * scale, left, top + bandTop, width, rows));
+        const QImage band =
+            Premultiplied(RenderBand(*first, scale, left, top + bandTop, width, rows, giveUp));
+        if (giveUp && giveUp()) {
+            why = "the rendered page took too long to draw";
+            return false;
+        }
         if (band.width() < width || band.height() < rows) {
             why = "the rendered page cannot be drawn";
             return false;

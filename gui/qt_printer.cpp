@@ -11,11 +11,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "env/cp1252.h"
 #include "gui/drawing_page.h"
 #include "platform/file_copy.h"
 
@@ -164,6 +166,11 @@ int QtPrinter::PageHeight() {
     return s.layout.paintRectPixels(s.resolution).height();
 }
 
+bool QtPrinter::RefuseDrawing(const std::string& why) {
+    drawingAtFault_ = true;
+    return Fail(why);
+}
+
 bool QtPrinter::Fail(const std::string& why) {
     failed_ = true;
     lastError_ = why;
@@ -185,6 +192,7 @@ void QtPrinter::StartJob(const std::string& title) {
     CloseDocument();
     jobId_ = 0;
     failed_ = false;
+    drawingAtFault_ = false;
     lastError_.clear();
     lastPdfFile_.clear();
     title_ = title;
@@ -219,7 +227,7 @@ bool QtPrinter::BeginDoc(const std::string& title) {
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(setup.resolution);
     writer_->setPageLayout(setup.layout);
-    writer_->setTitle(ToQString(title));
+    writer_->setTitle(ToQString(Utf8OrCp1252(title)));
     writer_->setCreator(QStringLiteral("vimoprn"));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get()))
@@ -316,7 +324,10 @@ bool QtPrinter::SubmitToQueue(const std::string& pdf, bool fitToPage) {
             cupsAddOption("copies", std::to_string(Copies()).c_str(), optionCount, &options);
     if (fitToPage)
         optionCount = cupsAddOption("fit-to-page", "true", optionCount, &options);
-    jobId_ = cupsPrintFile(jobQueue_.c_str(), pdf.c_str(), title_.c_str(), optionCount, options);
+    // The print system takes a job's name as UTF-8 only; a name from a
+    // Windows share may be Windows-1252.
+    const std::string jobName = Utf8OrCp1252(title_);
+    jobId_ = cupsPrintFile(jobQueue_.c_str(), pdf.c_str(), jobName.c_str(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     output_.Discard();
     if (jobId_ == 0) {
@@ -382,42 +393,50 @@ bool QtPrinter::PrintImagePage(const std::string& title, Orientation orientation
 
 bool QtPrinter::PrintDrawing(const DrawingJob& drawing) {
     StartJob(drawing.title);
-    // A file the spooler may not read is said to be so, not taken for a bad
-    // drawing; a link (swapped in for a job file) is not read at all.
-    const int fd = ::open(drawing.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(errno == ELOOP
-                        ? std::string("the drawing is a link; not printed")
-                        : "cannot read the drawing: " + std::string(std::strerror(errno)));
-    ::close(fd);
     const QString path = ToQString(drawing.path);
     std::string why;
     if (drawing.kind == "pdf") {
         if (!CheckPdf(path, why))
-            return Fail(why);
+            return RefuseDrawing(why);
         return HandOverPdf(drawing.path, true);
     }
     int resolution = 0;
     if (drawing.kind == "jpg") {
-        QImage picture;
-        if (!LoadPicture(path, picture, why))
-            return Fail(why);
+        // Its size first, from its header: a picture too large to decode is
+        // refused before it costs anything.
+        QSize own;
+        if (!PictureSize(path, own, why))
+            return RefuseDrawing(why);
         const Orientation orientation =
-            picture.width() > picture.height() ? Orientation::Landscape : Orientation::Portrait;
+            own.width() > own.height() ? Orientation::Landscape : Orientation::Portrait;
         const QRect area = DrawingArea(orientation, resolution);
-        return PrintImagePage(drawing.title, orientation, picture,
-                              PicturePlacement(picture.size(), area, resolution));
+        const QRectF placement = PicturePlacement(own, area, resolution);
+        // Decoded at no more pixels than the page shows of it.
+        const QSize most(
+            static_cast<int>(std::ceil(placement.width() * kPictureDpi / resolution)),
+            static_cast<int>(std::ceil(placement.height() * kPictureDpi / resolution)));
+        QImage picture;
+        if (!LoadPicture(path, most, picture, why))
+            return RefuseDrawing(why);
+        return PrintImagePage(drawing.title, orientation, picture, placement);
     }
     RenderedPdf rendered;
     if (!rendered.Render(drawing.kind, drawing.path, drawing.rendering, why))
-        return Fail(why);
+        return RefuseDrawing(why);
     const QRect area = DrawingArea(Orientation::Landscape, resolution);
     // Drawn at the printer's resolution, up to what a print shows.
     const int dpi = std::min(resolution, kDrawingDpi);
     const QSize target(area.width() * dpi / resolution, area.height() * dpi / resolution);
+    // Drawing the rendered page has the renderer's time limit too.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::seconds(std::max(1, drawing.rendering.timeoutSeconds));
+    const std::function<bool()> giveUp = [&] {
+        return std::chrono::steady_clock::now() > deadline ||
+               (drawing.rendering.stopRequested && drawing.rendering.stopRequested());
+    };
     QImage page;
-    if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, page, why))
-        return Fail(why);
+    if (!RenderDrawingPage(ToQString(rendered.Path()), target, dpi, giveUp, page, why))
+        return RefuseDrawing(why);
     const QSizeF placedSize(page.width() * static_cast<double>(resolution) / dpi,
                             page.height() * static_cast<double>(resolution) / dpi);
     return PrintImagePage(drawing.title, Orientation::Landscape, page,
@@ -511,6 +530,10 @@ PrintJobStatus QtPrinter::FollowLastJob() {
         return PrintJobStatus::Failed;
     }
     return IsActiveJobState(state) ? PrintJobStatus::InProgress : PrintJobStatus::Printed;
+}
+
+std::string QtPrinter::OutputFolder() {
+    return CurrentIsPdfFile() && pdfFolder_ ? pdfFolder_() : std::string();
 }
 
 std::string QtPrinter::LastError() const {

@@ -38,12 +38,15 @@ class QtPrinter : public Printer {
     Canvas& PageCanvas() override;
     bool NewPage() override;
     bool EndDoc() override;
+    void AbandonDoc() override { CloseDocument(); }
     bool Printing() override;
     bool PrintDrawing(const DrawingJob& drawing) override;
     PrintJobStatus FollowLastJob() override;
     int LastJobNumber() const override { return jobId_; }
     std::string LastError() const override;
     std::string LastFileWritten() const override { return lastPdfFile_; }
+    std::string OutputFolder() override;
+    bool DrawingAtFault() const override { return drawingAtFault_; }
     bool QueueAcceptsJobs() override;
 
     // The CUPS job of the last document handed over; 0 when none.
@@ -70,6 +73,9 @@ class QtPrinter : public Printer {
     // Whether the queue has been stopped (cupsdisable): it holds every job.
     static bool QueueStopped(const std::string& queue);
     bool Fail(const std::string& why);
+    // A drawing that cannot be printed as it is (not what its name says,
+    // nothing on it, no renderer for it): a failure of the drawing's own.
+    bool RefuseDrawing(const std::string& why);
     void CloseDocument();
     // Ends the drawing and closes the temporary PDF; false when any of it
     // could not be written.
@@ -111,6 +117,7 @@ class QtPrinter : public Printer {
 
     int jobId_ = 0;
     bool failed_ = false;
+    bool drawingAtFault_ = false;
     // Jobs that the spooler cancelled itself, told apart from a person's cancel.
     std::set<int> ownCancels_;
     std::string lastError_;

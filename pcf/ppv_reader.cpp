@@ -232,6 +232,7 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
             // announced column count from costing anything per row.
             if (Contains(lastLine_, "END ROW"))
                 break;
+
             // Past the end every cell reads as empty; the file is not asked again.
             if (textfil.Eof(file_)) {
                 lastLine_.clear();
@@ -239,8 +240,14 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
                 continue;
             }
             std::string text = ReadCellLine();
-            if (!Contains(text, "END ROW"))
-                cell(col, row, text);
+            if (Contains(text, "END ROW"))
+                continue;
+            // Counted while read: the rest of an endless row is never read.
+            if (col >= kMostCellsPerRow) {
+                rowTooWide_ = true;
+                return false;
+            }
+            cell(col, row, text);
         }
         ReadWholeLine();
         while (Contains(lastLine_, "END ROW")) ReadWholeLine();

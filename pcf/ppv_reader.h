@@ -63,6 +63,11 @@ class PpvReader {
     bool ReadTable(int lastColumn, int lastRow, const CellSink& cell, const RowSink& rowDone);
     // After a reading stopped by rowDone: whether another row follows.
     bool AnotherRowFollows();
+    // A sheet row holds far fewer cells than this; a file whose row holds
+    // more is no sheet, and reading it on would cost without end. ReadTable
+    // stops at the first cell past it and returns false.
+    static constexpr int kMostCellsPerRow = 100;
+    bool RowTooWide() const { return rowTooWide_; }
     // After the table: the lines after "END TABLE", at most `maxLines` of them,
     // taken by `sections`. Returns whether the file ended within them.
     bool ReadSections(SheetSectionReader& sections, int maxLines);
@@ -94,6 +99,7 @@ class PpvReader {
     std::string lastLine_;
     int pendingError_ = 0;
     int firstError_ = 0;
+    bool rowTooWide_ = false;
 };
 
 // Token parsers of the numeric header lines; false when the token is not one.

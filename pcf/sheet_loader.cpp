@@ -39,6 +39,7 @@ class FirstFailure {
 
 void TPreviewForm::HentVisning() {
     LastLoadError.clear();
+    GivenUp.clear();
     program_.textfil.FeilNr = LoadSheet();
 }
 
@@ -114,23 +115,39 @@ int TPreviewForm::LoadSheet() {
         [this](int row) {
             if (bTabell.Cell(1, row) == "rør")
                 program_.sizes.SetIndexFromDiameter(TextToNum(bTabell.Cell(19, row)));
+            if (GiveUp && GiveUp()) {
+                GivenUp = "innlesingen ble gitt opp";
+                return false;
+            }
             return row < SheetTable::kMaxPartRows;
         });
-    const bool tooLong = !whole && reader.AnotherRowFollows();
-    if (!tooLong)
+    const bool tooWide = reader.RowTooWide();
+    const bool givenUp = !GivenUp.empty();
+    const bool tooLong = !whole && !tooWide && !givenUp && reader.AnotherRowFollows();
+    if (!tooWide && !givenUp && !tooLong)
         ReadSections(reader);
     reader.Finish();
 
     FirstFailure outcome;
     outcome.Note(reader.ReadError());
-    if (tooLong) {
+    if (givenUp) {
         bTabell.Clear();
-        LastLoadError = "Arket " + SheetName() + " har flere enn " +
-                        std::to_string(SheetTable::kMaxPartRows) + " deler og skrives ikke ut";
+        LastLoadError = "Arket " + SheetName() + ": " + GivenUp;
+        outcome.Note(kGivenUp);
+        return outcome.Error();
+    }
+    if (tooWide || tooLong) {
+        bTabell.Clear();
+        LastLoadError =
+            "Arket " + SheetName() +
+            (tooWide ? " har en rad med flere enn " + std::to_string(PpvReader::kMostCellsPerRow) +
+                           " celler"
+                     : " har flere enn " + std::to_string(SheetTable::kMaxPartRows) + " deler") +
+            " og skrives ikke ut";
         const std::string line = "FEIL: " + LastLoadError;
         program_.textfil.WriteLog(line);
         std::cerr << line << std::endl;
-        outcome.Note(kTooManyRows);
+        outcome.Note(tooWide ? kTooManyCells : kTooManyRows);
         return outcome.Error();
     }
     if (!Boying || !program_.bendForm)

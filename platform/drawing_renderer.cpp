@@ -97,6 +97,8 @@ std::string Failure(const std::string& who, const ProcessOutcome& outcome, int t
             return who + " cannot be started: " + outcome.error;
         case ProcessOutcome::End::TimedOut:
             return who + " was stopped after " + Plural(timeoutSeconds, "second");
+        case ProcessOutcome::End::Stopped:
+            return who + " was stopped: the spooler is stopping";
         case ProcessOutcome::End::Signalled:
             return who + " was ended by signal " + std::to_string(outcome.status) +
                    (said.empty() ? "" : ": " + said);
@@ -211,6 +213,8 @@ bool RenderedPdf::Render(const std::string& kind, const std::string& drawing,
     run.timeoutMs = (how.timeoutSeconds > 0 ? how.timeoutSeconds : 1) * 1000;
     run.workingFolder = folder_;
     run.whileWaiting = how.whileWaiting;
+    run.stopRequested = how.stopRequested;
+    run.memoryLimitBytes = how.memoryLimitBytes;
     std::string who;
     if (dxf) {
         who = "the DXF renderer";

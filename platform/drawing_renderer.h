@@ -20,6 +20,12 @@ struct DrawingRendering {
     std::string inputName;
     // Called now and then while a renderer runs; may be empty.
     std::function<void()> whileWaiting;
+    // Asked now and then: true ends the renderer at once (the program is to
+    // stop). May be empty.
+    std::function<bool()> stopRequested;
+    // The most memory (address space) a renderer or converter may take, in
+    // bytes; 0 = no limit of its own.
+    long long memoryLimitBytes = 0;
 };
 
 // Whether the file begins as a DXF file does: the pair "0" "SECTION" after

@@ -1,7 +1,9 @@
 #include "platform/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,12 +19,27 @@ std::string Reason(int error) {
 }
 
 constexpr std::size_t kMostHintBytes = 120;
+constexpr std::size_t kRandomLength = 8;
+constexpr const char* kTempEnd = ".part";
+constexpr const char* kRandomLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".HINT.RANDOM.part", as Create names its files.
+bool IsTemporaryName(const std::string& name) {
+    const std::string end = kTempEnd;
+    const std::size_t least = 1 + 1 + kRandomLength + end.size();
+    if (name.size() <= least || name[0] != '.' ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return false;
+    const std::size_t random = name.size() - end.size() - kRandomLength;
+    return name[random - 1] == '.' &&
+           name.find_first_not_of(kRandomLetters, random) == name.size() - end.size();
+}
 
 std::string RandomSuffix() {
-    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string letters = kRandomLetters;
     std::random_device rd;
     std::string suffix;
-    for (int i = 0; i < 8; ++i) suffix += kDigits[rd() % (sizeof kDigits - 1)];
+    for (std::size_t i = 0; i < kRandomLength; ++i) suffix += letters[rd() % letters.size()];
     return suffix;
 }
 
@@ -39,7 +56,7 @@ bool OutputFile::Create(const std::string& folder, const std::string& nameHint, 
     for (int attempt = 0; attempt < 100; ++attempt) {
         // A long name leaves room for the rest of the temporary name.
         const std::string path =
-            base + "." + nameHint.substr(0, kMostHintBytes) + "." + RandomSuffix() + ".part";
+            base + "." + nameHint.substr(0, kMostHintBytes) + "." + RandomSuffix() + kTempEnd;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(mode));
         if (fd >= 0) {
@@ -108,4 +125,22 @@ void OutputFile::Discard() {
     if (!tempPath_.empty())
         ::unlink(tempPath_.c_str());
     tempPath_.clear();
+}
+
+int OutputFile::RemoveLeftovers(const std::string& folder) {
+    int removed = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        const std::string path = base + name;
+        if (IsTemporaryName(name) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }

@@ -33,6 +33,11 @@ class OutputFile {
     // Removes the file if it was not placed.
     void Discard();
 
+    // Removes the temporary files that a program killed while it wrote left
+    // in the folder (never a link, never a file of another name); the number
+    // removed.
+    static int RemoveLeftovers(const std::string& folder);
+
   private:
     int fd_ = -1;
     std::string tempPath_;

@@ -18,8 +18,10 @@ enum class PrintJobStatus {
     Failed,      // refused, aborted, or taken back by the spooler itself
 };
 
-// A drawing file of the spool folder to print.
+// A drawing of the spool folder to print.
 struct DrawingJob {
+    // The copy the spooler made of the drawing, in a folder only it can
+    // write: read by name as often as needed, it is still what was taken.
     std::string path;
     // "pdf", "jpg", "dxf" or "dwg".
     std::string kind;
@@ -58,6 +60,8 @@ class Printer {
     // Ends the document and hands it to the print system once it is complete;
     // false when that failed (nothing was handed over).
     virtual bool EndDoc() = 0;
+    // Ends the document without handing any of it to the print system.
+    virtual void AbandonDoc() = 0;
     // Prints a drawing on the current printer, as one document: a PDF as it
     // is, a picture or a rendered CAD drawing fitted onto one page. False when
     // it could not be handed over (the reason in LastError); once handed over
@@ -74,6 +78,11 @@ class Printer {
     virtual int LastJobNumber() const = 0;
     // A short text saying why the last document failed.
     virtual std::string LastError() const = 0;
+    // Whether the last drawing failed for what it is (no PDF, a picture that
+    // does not decode, no renderer or converter for it, an empty page), which
+    // only a change of the drawing or of a setting mends; false for a failure
+    // of the print system (a stopped queue, a full disk).
+    virtual bool DrawingAtFault() const { return false; }
     // Whether the current printer's queue takes jobs and prints them now:
     // false while it is stopped or refuses jobs. A printer without a queue
     // always does.
@@ -81,6 +90,9 @@ class Printer {
     // The file the last document was written to (the "PDF file" printer);
     // empty for a print queue.
     virtual std::string LastFileWritten() const { return {}; }
+    // The folder the current printer writes its documents into (the "PDF
+    // file" printer's folder); empty for a print queue.
+    virtual std::string OutputFolder() { return {}; }
 
     // Copies of every document handed over from now on; one print job each.
     static constexpr int kMaxCopies = 999;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,11 +111,17 @@ bool HasEnded(pid_t pid) {
 }
 
 // Waits until the deadline for the child's end, reading its output meanwhile.
+// A stop request ends the wait as the deadline does; `stopped` says so.
 bool WaitForEnd(pid_t pid, int fd, bool& pipeOpen, std::string& output, long long deadline,
-                const std::function<void()>& whileWaiting) {
+                const std::function<void()>& whileWaiting,
+                const std::function<bool()>& stopRequested, bool& stopped) {
     for (;;) {
         if (whileWaiting)
             whileWaiting();
+        if (stopRequested && stopRequested()) {
+            stopped = true;
+            return false;
+        }
         if (pipeOpen)
             pipeOpen = Drain(fd, output);
         if (HasEnded(pid))
@@ -154,6 +161,7 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     std::vector<char*> argv = Pointers(words);
     std::vector<char*> envp = Pointers(environment);
     const char* folder = run.workingFolder.empty() ? nullptr : run.workingFolder.c_str();
+    const long long memory = run.memoryLimitBytes;
 
     int out[2], report[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -183,6 +191,11 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
         ::dup2(out[1], STDERR_FILENO);
         if (folder && ::chdir(folder) != 0)
             ChildFails(report[1]);
+        if (memory > 0) {
+            const struct rlimit limit { static_cast<rlim_t>(memory), static_cast<rlim_t>(memory) };
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ChildFails(report[1]);
+        }
         // Descriptors the spooler holds open (print system, files) stay with it.
         if (report[1] > 3)
             ::close_range(3, static_cast<unsigned>(report[1] - 1), 0);
@@ -220,11 +233,15 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
     bool pipeOpen = true;
     const long long deadline = NowMs() + (run.timeoutMs > 0 ? run.timeoutMs : 0);
-    bool timedOut = false;
-    if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, deadline, run.whileWaiting)) {
+    bool timedOut = false, stopped = false;
+    if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, deadline, run.whileWaiting,
+                    run.stopRequested, stopped)) {
         timedOut = true;
         ::kill(-pid, SIGTERM);
-        if (!WaitForEnd(pid, out[0], pipeOpen, outcome.output, NowMs() + kGraceMs, {}))
+        bool ignored = false;
+        // Asked to stop, the caller waits for nobody: no grace.
+        if (stopped ||
+            !WaitForEnd(pid, out[0], pipeOpen, outcome.output, NowMs() + kGraceMs, {}, {}, ignored))
             ::kill(-pid, SIGKILL);
     }
     // Whatever it left running in its group ends with it.
@@ -237,7 +254,9 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
         Drain(out[0], outcome.output);
     ::close(out[0]);
 
-    if (timedOut) {
+    if (stopped) {
+        outcome.end = ProcessOutcome::End::Stopped;
+    } else if (timedOut) {
         outcome.end = ProcessOutcome::End::TimedOut;
     } else if (reaped == pid && WIFEXITED(status)) {
         outcome.end = ProcessOutcome::End::Exited;

@@ -17,10 +17,16 @@ struct ProcessRun {
     // Called now and then while the program runs (a spooler keeps its
     // heartbeat fresh with it); may be empty.
     std::function<void()> whileWaiting;
+    // Asked now and then: true ends the program at once, as the time limit
+    // does (the caller is to stop). May be empty.
+    std::function<bool()> stopRequested;
+    // The most address space the program may take (RLIMIT_AS), in bytes;
+    // 0 = the caller's limit. A program that asks for more gets no more.
+    long long memoryLimitBytes = 0;
 };
 
 struct ProcessOutcome {
-    enum class End { NotStarted, Exited, Signalled, TimedOut };
+    enum class End { NotStarted, Exited, Signalled, TimedOut, Stopped };
     End end = End::NotStarted;
     // The exit status, or the signal that ended it.
     int status = -1;

@@ -155,6 +155,7 @@ bool TPreviewForm::FailPrint(const std::string& reason) {
 bool TPreviewForm::Skriv1Click() {
     Printer& printer = program_.printer;
     LastPrintError.clear();
+    GivenUp.clear();
     if (!UnattendedPrint && !program_.dialogs.PrintDialog(printer))
         return false;
 
@@ -173,6 +174,13 @@ bool TPreviewForm::Skriv1Click() {
     // Every page of the sheet in one document: one print job, one PDF.
     const int pages = LayOutPages(printer.PageCanvas());
     for (int page = 0; page < pages; ++page) {
+        if (GiveUp && GiveUp()) {
+            // Nothing of a sheet given up reaches the print system.
+            GivenUp = "tegningen ble gitt opp ved ark " + std::to_string(page + 1) + " av " +
+                      std::to_string(pages);
+            printer.AbandonDoc();
+            return FailPrint("Utskrift av " + title + ": " + GivenUp);
+        }
         if (page > 0 && !printer.NewPage()) {
             printer.EndDoc();
             return FailPrint("Kan ikke skrive ark " + std::to_string(page + 1) + " av " + title +

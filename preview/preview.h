@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ class TPreviewForm {
     std::string SpoolJobName;
     // How lines name SheetFileName while SpoolJobName is set.
     std::string SpoolSheetShown;
+    // Asked between rows while a sheet is read and between pages while it is
+    // printed: true gives the load or the print up (a time limit passed, the
+    // program is to stop). Empty: never given up.
+    std::function<bool()> GiveUp;
+    // Why the last load or print was given up; empty when it was not.
+    std::string GivenUp;
     bool UnattendedPrint = false;
     bool CommandLinePrint = false;
 
@@ -99,6 +106,10 @@ class TPreviewForm {
     // shorter than the bender's grip (its cut length would be negative), or
     // a bend of half a turn or more after a pipe (no tangent length).
     static constexpr int kPipeTooShort = 99004;
+    // A sheet file with a row of more cells than a sheet has.
+    static constexpr int kTooManyCells = 99005;
+    // A load given up (GiveUp answered true).
+    static constexpr int kGivenUp = 99006;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
     void HentVisning();

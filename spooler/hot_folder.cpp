@@ -1,12 +1,11 @@
 #include "spooler/hot_folder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-bool SettledFiles::Settled(const fs::path& path, long long nowMs, fs::file_time_type fileNow) {
+bool SettledFiles::Settled(const fs::path& path, long long nowMs) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec)
@@ -14,31 +13,25 @@ bool SettledFiles::Settled(const fs::path& path, long long nowMs, fs::file_time_
     const fs::file_time_type modified = fs::last_write_time(path, ec);
     if (ec)
         return false;
-    return Settled(path, size, modified, nowMs, fileNow);
+    return Settled(path, size, modified, nowMs);
 }
 
 bool SettledFiles::Settled(const fs::path& path, std::uintmax_t size, fs::file_time_type modified,
-                           long long nowMs, fs::file_time_type fileNow) {
+                           long long nowMs) {
     // Vanished files are forgotten once the memory has doubled since the last
     // time: a folder of many waiting files costs no look at each of them per file.
     if (seen_.size() > forgetAt_) {
         ForgetVanished();
         forgetAt_ = std::max<std::size_t>(kLeastForgetAt, 2 * seen_.size());
     }
-    auto it = seen_.find(path.string());
-    if (it == seen_.end()) {
-        seen_[path.string()] = Seen{size, modified, nowMs, false};
-        return fileNow - modified >= std::chrono::milliseconds(kQuietMs);
-    }
+    auto [it, first] = seen_.try_emplace(path.string(), Seen{size, modified, nowMs});
     Seen& seen = it->second;
-    if (seen.size != size || seen.modified != modified) {
-        seen = Seen{size, modified, nowMs, true};
-        return false;
+    if (!first && (seen.size != size || seen.modified != modified)) {
+        // Changed since the last look: the quiet time starts again now.
+        seen = Seen{size, modified, nowMs};
+        return quietMs_ <= 0;
     }
-    if (nowMs - seen.sinceMs >= kQuietMs)
-        return true;
-    // A change seen by us counts from when we saw it, whatever the file's time says.
-    return !seen.changed && fileNow - modified >= std::chrono::milliseconds(kQuietMs);
+    return nowMs - seen.sinceMs >= quietMs_;
 }
 
 void SettledFiles::Forget(const fs::path& path) {

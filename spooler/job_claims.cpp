@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <map>
 
 #include "platform/file_access.h"
@@ -47,6 +49,18 @@ int ClaimRename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// A number that no other process is likely to draw: two spoolers in two
+// containers may share the host name and the process id, and a process that
+// restarts may get its old id again.
+std::string RandomPart() {
+    std::uint32_t number = 0;
+    if (::getrandom(&number, sizeof number, GRND_NONBLOCK) != sizeof number) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        number = static_cast<std::uint32_t>(now ^ (now >> 32) ^ ::getpid());
+    }
+    return std::to_string(number);
+}
+
 }  // namespace
 
 std::string ClaimOwnerOfThisProcess(const std::string& hostName) {
@@ -57,7 +71,7 @@ std::string ClaimOwnerOfThisProcess(const std::string& hostName) {
         if (!plain)
             ch = '_';
     }
-    return host + "-" + std::to_string(::getpid());
+    return host + "-" + std::to_string(::getpid()) + "-" + RandomPart();
 }
 
 std::string ClaimFileName(const std::string& name, const std::string& owner) {
@@ -93,16 +107,6 @@ bool ParseHeartbeatName(const std::string& fileName, std::string& owner) {
         return false;
     owner = std::move(candidate);
     return true;
-}
-
-std::string ConvertedSheetPath(const std::string& folder, const std::string& work,
-                               const std::string& owner) {
-    const std::string workName = BareFileName(work);
-    std::string name, workOwner;
-    if (ParseClaimName(workName, name, workOwner) &&
-        workName.size() + std::string(kSheetSuffix).size() <= kMostNameBytes)
-        return folder + workName + kSheetSuffix;
-    return folder + kBeatPrefix + owner + kSheetSuffix;
 }
 
 JobClaims::Outcome JobClaims::Claim(const std::string& folder, const std::string& name,

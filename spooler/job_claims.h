@@ -8,13 +8,17 @@ struct SpoolEntry;
 
 // Several spoolers may serve one spool folder. A spooler takes a job by
 // renaming it, within the folder, to a hidden claim name that carries its
-// owner (host and process): ".NAME.claim-HOST-PID". A rename is atomic, so
+// owner: ".NAME.claim-HOST-PID-RANDOM". A rename is atomic, so
 // exactly one spooler gets each job. Each running spooler keeps a heartbeat
-// file ".vimoprn-HOST-PID.alive" in the folder fresh; a claim whose owner's
-// heartbeat is missing or stale is given back to the job's own name by anyone.
+// file ".vimoprn-HOST-PID-RANDOM.alive" in the folder fresh; a claim whose
+// owner's heartbeat is missing or stale is given back to the job's own name by
+// anyone.
 
-// The owner text of this process: the host name (characters other than
-// letters, digits, "." and "-" as "_") and the process id.
+// The owner text of this process, made once at start: the host name
+// (characters other than letters, digits, "." and "-" as "_"), the process id
+// and a random number, since neither host name nor process id is unique
+// across containers and restarts. Earlier versions wrote "HOST-PID"; both
+// forms are read alike.
 std::string ClaimOwnerOfThisProcess(const std::string& hostName);
 
 std::string ClaimFileName(const std::string& name, const std::string& owner);
@@ -59,6 +63,8 @@ class JobClaims {
     // only then may this spooler claim jobs, since others would take a claim
     // without a heartbeat for a stale one.
     bool Beat(const std::string& folder, long long nowMs, bool force = false);
+    // The heartbeat file while it is in place; empty otherwise.
+    std::string BeatPath() const { return beating_ ? beatPath_ : std::string(); }
     // Gives back every claim of another owner whose heartbeat is missing or
     // older than timeoutSeconds, and removes stale heartbeat files. Returns the
     // claims given back.
@@ -78,8 +84,3 @@ class JobClaims {
     bool beating_ = false;
     std::set<std::string> kept_;
 };
-
-// The converted sheet of a job worked on under `work`: a hidden name of this
-// spooler's own beside it, never a job of its own.
-std::string ConvertedSheetPath(const std::string& folder, const std::string& work,
-                               const std::string& owner);

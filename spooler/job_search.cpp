@@ -43,8 +43,8 @@ KindLook LookFor(JobKind kind, const std::vector<SpoolEntry>& listing, JobMemory
             continue;
         const auto word = search.watched ? search.watched->WordOn(entry.name, search.nowMs)
                                          : WatchedFiles::Word::Unknown;
-        const auto verdict = memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs,
-                                             search.fileNow, word);
+        const auto verdict =
+            memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, word);
         if (verdict == JobMemory::Verdict::PassOver)
             continue;
         look.present = true;
@@ -146,19 +146,22 @@ const char* KindWord(JobKind kind) {
 }
 
 JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry& entry,
-                                       long long nowMs, fs::file_time_type fileNow,
-                                       WatchedFiles::Word watchWord) {
+                                       long long nowMs, WatchedFiles::Word watchWord) {
     auto held = held_.find(path);
     if (held != held_.end()) {
         const bool changed =
             held->second.size != entry.size || held->second.modified != entry.modified;
+        const bool settingsChanged = !held->second.stuck && held->second.settings != settings_;
         if (changed) {
             held_.erase(held);  // a new file: taken once it has settled
+        } else if (settingsChanged) {
+            held_.erase(held);  // what it lacked may be there now: tried once more
+            return Verdict::Take;
         } else if (held->second.retryAtMs == kNever || nowMs < held->second.retryAtMs) {
             return Verdict::PassOver;
         }
     }
-    const bool looksSettled = settling_.Settled(path, entry.size, entry.modified, nowMs, fileNow);
+    const bool looksSettled = settling_.Settled(path, entry.size, entry.modified, nowMs);
     const bool settled = watchWord == WatchedFiles::Word::Unknown
                              ? looksSettled
                              : watchWord == WatchedFiles::Word::Settled;
@@ -166,11 +169,11 @@ JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry
 }
 
 void JobMemory::Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs) {
-    held_[path] = Held{seen.size, seen.modified, retryAtMs};
+    held_[path] = Held{seen.size, seen.modified, retryAtMs, settings_, false};
 }
 
 void JobMemory::Stuck(const std::string& path, const SpoolEntry& seen) {
-    held_[path] = Held{seen.size, seen.modified, kNever};
+    held_[path] = Held{seen.size, seen.modified, kNever, {}, true};
 }
 
 void JobMemory::Forget(const std::string& path) {

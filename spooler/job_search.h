@@ -51,12 +51,15 @@ class JobMemory {
     // settled; the spooler's own looks go on all the same, for when the
     // watch's word is lost.
     Verdict Consider(const std::string& path, const SpoolEntry& entry, long long nowMs,
-                     std::filesystem::file_time_type fileNow,
                      WatchedFiles::Word watchWord = WatchedFiles::Word::Unknown);
+    // How long a file must be seen unchanged before it is taken.
+    void SetSettleMs(long long ms) { settling_.SetQuietMs(ms); }
     // The file's job failed: passed over until the file differs from what
-    // the search saw, and, when retryAtMs is not kNever, until the program's
-    // clock reaches it.
+    // the search saw, or the settings differ from those it failed with, and,
+    // when retryAtMs is not kNever, until the program's clock reaches it.
     void Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs);
+    // The settings in force (see Failed); a text to compare, nothing more.
+    void SetSettings(std::string settings) { settings_ = std::move(settings); }
     // The file printed but stays in the spool folder: passed over until it changes.
     void Stuck(const std::string& path, const SpoolEntry& seen);
     // The file's job is done, or the file is gone: nothing is remembered of it.
@@ -71,7 +74,10 @@ class JobMemory {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type modified;
         long long retryAtMs = kNever;
+        std::string settings;  // in force when it failed
+        bool stuck = false;    // printed, but it stays in the folder
     };
+    std::string settings_;
     SettledFiles settling_;
     std::map<std::string, Held> held_;
 };
@@ -81,8 +87,7 @@ struct JobSearch {
     std::string spoolFolder;    // ending in "/"
     std::string archiveFolder;  // ending in "/"
     bool saveArc = false;
-    long long nowMs = 0;                      // the program's clock
-    std::filesystem::file_time_type fileNow;  // the file system's clock
+    long long nowMs = 0;  // the program's monotonic clock
     // What the watch on the spool folder said; none where it is not watched.
     const WatchedFiles* watched = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/hostinfo.h"
+#include "platform/job_file.h"
+#include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "platform/shown_text.h"
@@ -29,6 +31,10 @@ constexpr int kLeastRetrySeconds = 2;
 constexpr int kDefaultConverterTimeout = 60;
 constexpr int kMaxConverterTimeout = 3600;
 constexpr int kDefaultClaimTimeout = 120;
+constexpr int kDefaultConverterMemory = 1024;
+constexpr int kLeastConverterMemory = 64;
+constexpr int kDefaultJobTimeout = 300;
+constexpr int kLeastJobTimeout = 10;
 
 }  // namespace
 
@@ -137,6 +143,13 @@ void TForm2::FormShow() {
     // name it and someone removed it.
     if (FolderOnDisk(SpoolFolder) == FolderOnDisk(kDefaultQueue))
         CreateDefaultSpoolFolder();
+    // What a spooler that was killed had made of its jobs is nobody's now,
+    // and no part of a file it was writing stays in the export folder.
+    PrivateFolder::RemoveLeftovers(s_.reg.solvantapath("tmp"));
+    const std::string exported = s_.reg.solvantapath("export\\pdf");
+    if (const int removed = OutputFile::RemoveLeftovers(exported))
+        LogLine("REMOVED " + std::to_string(removed) + " UNFINISHED FILE" +
+                (removed == 1 ? "" : "S") + " FROM " + exported);
     StartClaims();
     DwgConverter = settings.ReadString(kSection, "DwgConverter", "");
     ConverterTimeout =
@@ -145,6 +158,11 @@ void TForm2::FormShow() {
     if (ConverterTimeout < 1)
         ConverterTimeout = kDefaultConverterTimeout;
     ConverterTimeout = std::min(ConverterTimeout, kMaxConverterTimeout);
+    ConverterMemory =
+        std::max(kLeastConverterMemory,
+                 settings.ReadInteger(kSection, "Converter_Memory", kDefaultConverterMemory));
+    JobTimeout = std::max(kLeastJobTimeout,
+                          settings.ReadInteger(kSection, "Job_Timeout", kDefaultJobTimeout));
     TidChange();
     KeepWatch();
     if (s_.preview)
@@ -189,9 +207,10 @@ void TForm2::CreateDefaultSpoolFolder() {
         LogLine("CREATED SPOOL FOLDER: " + folder);
 }
 
-// The heartbeat goes up before this spooler claims anything. A claim that
-// bears this spooler's name now is from an earlier process that had the same
-// id: nobody works on it.
+// The heartbeat goes up before this spooler claims anything. Only a claim
+// that carries this spooler's own id is given back here: one of another
+// spooler with the same host name and process id (another container) carries
+// another random part and is that spooler's business.
 void TForm2::StartClaims() {
     started_ = true;
     const std::string folder = FolderOnDisk(SpoolFolder);

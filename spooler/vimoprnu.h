@@ -123,6 +123,11 @@ class TForm2 {
     // Whether the spool folder is watched, so that a job that lands starts a
     // cycle at once ("Spool_Watch"); the timer goes on either way.
     bool WatchFolder = true;
+    // The most memory a renderer or converter may take, in MiB
+    // ("Converter_Memory").
+    int ConverterMemory = 1024;
+    // Seconds within which a sheet must be read and drawn ("Job_Timeout").
+    int JobTimeout = 300;
 
     // Spooler state.
     bool SpoolBusy = false;
@@ -136,11 +141,14 @@ class TForm2 {
 
     SpoolerView* view = nullptr;
 
-    // The file system's present time, against which a job file's age is
-    // measured (tests fix it).
+    // The file system's present time, against which another spooler's
+    // heartbeat is measured (tests fix it).
     std::function<std::filesystem::file_time_type()> FileTimeNow = [] {
         return std::filesystem::file_time_type::clock::now();
     };
+    // How long this spooler must see a job file unchanged, on its own clock,
+    // before it takes it; 0 takes a file at its first look (tests).
+    long long SettleMs = SettledFiles::kQuietMs;
 
     // Event handlers.
     void FormShow();
@@ -199,6 +207,9 @@ class TForm2 {
     // Called with each job found, just before it is claimed (another spooler
     // may claim it first).
     std::function<void(const FoundJob&)> BeforeClaim;
+    // Called with a job's own folder once the job file's copy is in it, before
+    // anything is made of it.
+    std::function<void(const std::string&)> JobFolderReady;
     // Whether the program was asked to stop (a signal): a print job still in
     // progress is then left to the print system instead of being waited for.
     std::function<bool()> StopRequested;
@@ -217,6 +228,7 @@ class TForm2 {
     void RecordFailure(const Job& job, const std::string& path, const std::string& text,
                        bool retryLater);
     void ScheduleNextCycle(CycleOutcome outcome);
+    std::string SettingsThatMakeAJob();
     bool ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing);
     void ReportReleased(const std::vector<std::string>& claims);
     FoundJob TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
@@ -227,19 +239,30 @@ class TForm2 {
     // Jobs held back for a stopped queue are tried as soon as it takes jobs.
     void ReleaseJobsHeldForTheQueue();
     void Unexpected(const std::string& what);
-    Job MakeJob(const FoundJob& found, const std::string& work, bool claimed);
+    void MakeJob(Job& job, const FoundJob& found, const std::string& work, bool claimed);
     JobStep RunJob(Job& job);
+    enum class Opened { Yes, No, Gone };
+    Opened OpenJobFile(Job& job);
+    void RefuseLink(Job& job);
+    void RefuseAsItIs(Job& job, SpoolLamp lamp, const std::string& text);
+    SpoolLamp ReadingLamp(const Job& job) const;
+    std::string CannotRead(const Job& job, const std::string& why) const;
     bool ConvertPcfJob(Job& job);
     bool PrintOtherDrawing(Job& job);
     std::string PrintError(const Job& job);
     bool LoadAndPrintSheet(Job& job);
+    std::string TimeLimitText() const;
+    bool Stopping() const;
+    bool GiveBackAtStop(Job& job);
     void CleanUp(Job& job);
-    void FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
+    void FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool retryLater);
+    std::string StageError(const Job& job, SpoolLamp stage, const std::string& why) const;
     void Report(const std::string& text);
     void ReportBox(const std::string& title, const std::string& text);
     void ReportJobWarning(const std::string& text);
     void EndCycle();
     void ConnectionFailure(const std::string& folderText);
+    void FolderBack(const std::string& folderText);
     void NoSpace(const std::string& folderText);
     void CannotList(const std::string& folderText, int error);
     void CreateDefaultSpoolFolder();
@@ -248,6 +271,7 @@ class TForm2 {
                           const std::string& target, bool replace);
     std::string ArchiveOrKeep(const Job& job, const std::string& target);
     void RemoveJobFile(const Job& job);
+    bool IsSpoolFolder(const std::string& folder, const std::string& what);
     void KeepPrinted(const Job& job);
     void SetLamp(SpoolLamp lamp, Rgb color);
     void RefreshView();
@@ -265,7 +289,10 @@ class TForm2 {
     bool closeDeferred_ = false;
     bool reportingBox_ = false;
     bool noSpaceReported_ = false;
-    bool listFailureReported_ = false;
+    // Why the spool folder cannot be inspected now; empty while it can.
+    std::string folderFault_;
+    // The folders found to be the spool folder, reported once ("archive", ...).
+    std::set<std::string> loopsReported_;
     bool started_ = false;  // FormShow has named the folders
     JobMemory memory_;
     JobClaims claims_;

@@ -5,10 +5,12 @@
 // reported once, and is passed over until it changes or is due again.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "env/meldinger.h"
 #include "env/qv_reg.h"
@@ -19,10 +21,12 @@
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
 #include "platform/folder_watch.h"
+#include "platform/job_file.h"
 #include "platform/printer.h"
 #include "platform/shown_text.h"
 #include "preview/preview.h"
 #include "spooler/failure_words.h"
+#include "spooler/heartbeat_keeper.h"
 #include "spooler/job_claims.h"
 #include "spooler/spool_files.h"
 #include "spooler/vimoprnu.h"
@@ -32,6 +36,11 @@ namespace {
 constexpr int kPrinterPollMs = 200;
 constexpr long long kPrinterWaitLimitMs = 10LL * 60 * 1000;
 constexpr int kNoPrefix = 10;  // a message line that carries its own severity word
+// A job file larger than this is not taken: what is read of a job is read
+// from a copy of it.
+constexpr long long kMostJobBytes = 512LL * 1024 * 1024;
+// Beyond a job's own time limits, how long its heartbeat is still kept fresh.
+constexpr int kKeeperSpareSeconds = 60;
 
 bool IsWarning(const std::string& text) {
     return StartsWith(text, "ADVARSEL:") || StartsWith(text, "WARNING:");
@@ -56,9 +65,17 @@ class LogWatch {
 }  // namespace
 
 struct TForm2::Job {
-    FoundJob found;            // the job under its own name, as the search found it
-    std::string work;          // the job file while it is worked on: its claim, or its own path
-    bool claimed = false;      // `work` is a claim of this spooler
+    FoundJob found;        // the job under its own name, as the search found it
+    std::string work;      // the job file while it is worked on: its claim, or its own path
+    bool claimed = false;  // `work` is a claim of this spooler
+    // The job file, opened once when it was taken; held open until the job
+    // is done, so that its identity stays its own.
+    JobFile file;
+    // The job's own folder for what is read and made of it: the copy of the
+    // job file, the converted sheet. Only the spooler can write there.
+    PrivateFolder folder;
+    std::string copy;          // the copy of the job file in `folder`
+    bool failed = false;       // reported as a failed job
     std::string sheet;         // the sheet loaded: the converted sheet of a PCF, else `work`
     std::string sheetShown;    // the sheet as lines name it
     std::string sheetArchive;  // where a PCF's converted sheet is archived; empty = nowhere
@@ -108,8 +125,10 @@ void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
             view->ScheduleCycle(0);
             return;
         case CycleOutcome::Settling:
-            view->ScheduleCycle(WatchedDelay(
-                static_cast<int>(std::min<long long>(TimerInterval, SettledFiles::kQuietMs))));
+            // Looked at again when the watch's quiet time or the looks' settle
+            // time ends, whichever comes first; never at once.
+            view->ScheduleCycle(WatchedDelay(static_cast<int>(std::min<long long>(
+                TimerInterval, std::max<long long>(SettleMs, WatchedFiles::kQuietMs)))));
             return;
         case CycleOutcome::Idle:
         case CycleOutcome::AlreadyRunning:
@@ -124,6 +143,9 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     LogStatusLines = false;
     if (SpoolBusy)
         return CycleOutcome::AlreadyRunning;
+    // Once a stop is asked, no job is begun: the window closes next.
+    if (Stopping())
+        return CycleOutcome::Idle;
     const std::string folderText = SpoolFolder;
     const std::string folder = FolderOnDisk(SpoolFolder);
     if (!FolderExists(folder)) {
@@ -155,16 +177,17 @@ TForm2::CycleOutcome TForm2::RunCycle() {
             CannotList(folderText, listError);
             return CycleOutcome::Idle;
         }
-        listFailureReported_ = false;
+        FolderBack(folderText);
         if (ReleaseStaleClaims(folder, listing))
             ListSpoolFolder(folder, listing);
         memory_.ForgetAllBut(folder, listing);
+        memory_.SetSettings(SettingsThatMakeAJob());
+        memory_.SetSettleMs(SettleMs);
         JobSearch search;
         search.spoolFolder = folder;
         search.archiveFolder = FolderOnDisk(ArcFolder);
         search.saveArc = SaveArc;
         search.nowMs = s_.clock.MonotonicMs();
-        search.fileNow = FileTimeNow();
         if (!watchedFolder_.empty())
             search.watched = &watched_;
         std::string work;
@@ -182,6 +205,13 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     }
     // The job is left as it was: looked at again after the interval, not at once.
     return CycleOutcome::Idle;
+}
+
+// The settings that decide how a job is made and printed: a failed job that
+// lacked one of them is tried again once any of them changed.
+std::string TForm2::SettingsThatMakeAJob() {
+    return s_.printer.CurrentPrinterName() + "\n" + DwgConverter + "\n" +
+           std::to_string(ConverterTimeout) + "\n" + ArcFolder;
 }
 
 // Gives back the claims of spoolers that have stopped; true when any came back.
@@ -233,12 +263,47 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
 
 // True when the job was handed to the print system and is to be followed.
 bool TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool claimed) {
-    Job job = MakeJob(found, work, claimed);
-    SetLamp(kChkLamp, kLampIdle);
-    SetLamp(kReadyLamp, kLampIdle);
-    const JobStep step = found.kind == JobKind::None ? JobStep::Done : RunJob(job);
+    if (found.kind == JobKind::None) {
+        SetLamp(kChkLamp, kLampIdle);
+        SetLamp(kReadyLamp, kLampIdle);
+        EndCycle();
+        return false;
+    }
+    auto job = std::make_unique<Job>();
+    JobStep step = JobStep::Failed;
+    // Whatever a job throws (memory that ran out, a library's error) makes it
+    // a failed job like any other: reported once and passed over until it
+    // changes, so that the jobs behind it go on.
+    std::string thrown;
+    try {
+        MakeJob(*job, found, work, claimed);
+        SetLamp(kChkLamp, kLampIdle);
+        SetLamp(kReadyLamp, kLampIdle);
+        // Converting, loading and drawing a large sheet may each take longer
+        // than the claim timeout: the heartbeat is kept fresh meanwhile, so
+        // that no other spooler takes the job. A step stuck past every limit
+        // holds the job no longer.
+        Heartbeat();
+        std::optional<HeartbeatKeeper> keeper;
+        if (claimed && !claims_.BeatPath().empty())
+            keeper.emplace(
+                claims_.BeatPath(), std::chrono::milliseconds(JobClaims::kBeatEveryMs),
+                std::chrono::seconds(JobTimeout + ConverterTimeout + kKeeperSpareSeconds));
+        step = RunJob(*job);
+    } catch (const std::bad_alloc&) {
+        thrown = "not enough memory";
+    } catch (const std::exception& error) {
+        thrown = error.what();
+    } catch (...) {
+        thrown = "an unknown error";
+    }
+    if (!thrown.empty()) {
+        step = JobStep::Failed;
+        if (!job->failed)
+            FailJob(*job, stage_, StageError(*job, stage_, thrown), false);
+    }
     if (step == JobStep::HandedOver) {
-        following_ = std::make_unique<Job>(std::move(job));
+        following_ = std::move(job);
         followStartMs_ = s_.clock.MonotonicMs();
         waitShown_ = false;
         return true;
@@ -247,6 +312,15 @@ bool TForm2::RunFoundJob(const FoundJob& found, const std::string& work, bool cl
         EndCycle();
     heldClaim_.clear();
     return false;
+}
+
+// "*** ERROR converting JOB: why", in the words of the stage it failed in.
+std::string TForm2::StageError(const Job& job, SpoolLamp stage, const std::string& why) const {
+    const std::string doing = stage == kConvLamp    ? " converting "
+                              : stage == kLoadLamp  ? " loading "
+                              : stage == kPrintLamp ? " printing "
+                                                    : ": ";
+    return "*** ERROR" + doing + job.found.path + ": " + why;
 }
 
 // Something went wrong that nothing reported: say so, and leave the job where
@@ -267,13 +341,12 @@ void TForm2::Unexpected(const std::string& what) {
     }
 }
 
-TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool claimed) {
-    Job job;
+void TForm2::MakeJob(Job& job, const FoundJob& found, const std::string& work, bool claimed) {
     job.found = found;
     job.work = work;
     job.claimed = claimed;
     if (found.kind == JobKind::None)
-        return job;
+        return;
     LogStatusLines = true;
     const std::string folder = FolderOnDisk(SpoolFolder);
     const std::string archive = FolderOnDisk(ArcFolder);
@@ -281,19 +354,17 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool
         case JobKind::Pcf:
             job.pcf = true;
             status("Found " + found.path);
-            job.sheet = ConvertedSheetPath(folder, work, claims_.Owner());
             // Lines name the converted sheet as the job's sheet, never by its
             // hidden name of the moment.
             job.sheetShown = folder + WithExtension(found.name, ".ppv");
             // The converted sheet is archived beside its PCF under the PCF's name.
             if (SaveArc)
                 job.sheetArchive = archive + WithExtension(found.name, ".ppv");
-            return job;
+            return;
         case JobKind::Ppv:
-            job.sheet = work;
             job.sheetShown = found.path;
             status("- NEW FILE FOUND: " + found.path);
-            return job;
+            return;
         case JobKind::Dwg:
         case JobKind::Dxf:
         case JobKind::Pdf:
@@ -310,7 +381,6 @@ TForm2::Job TForm2::MakeJob(const FoundJob& found, const std::string& work, bool
     status(kFoundTexts.at(found.kind) + found.path);
     job.kind = KindWord(found.kind);
     job.other = true;
-    return job;
 }
 
 // Carries the found job through its stages up to its hand-over to the print
@@ -319,14 +389,8 @@ TForm2::JobStep TForm2::RunJob(Job& job) {
     // Taken: what the memory held of the file no longer counts; the outcome
     // of this try is remembered anew.
     memory_.Forget(job.found.path);
-    // A link is nobody's job: it may point anywhere, and a link swapped in
-    // after the search is found here, under the claim.
-    if (job.found.seen.link || IsLink(job.work)) {
-        // Remembered as the link it is, not as the file the search saw, so
-        // that it is not taken for a changed file and reported again.
-        StatSpoolEntry(job.work, job.found.seen);
-        job.found.seen.name = job.found.name;
-        FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken", false);
+    if (job.found.seen.link) {
+        RefuseLink(job);
         return JobStep::Failed;
     }
     // What is printed must be able to leave the folder afterwards, or it
@@ -338,6 +402,14 @@ TForm2::JobStep TForm2::RunJob(Job& job) {
                 false);
         return JobStep::Failed;
     }
+    switch (OpenJobFile(job)) {
+        case Opened::Yes:
+            break;
+        case Opened::Gone:
+            return JobStep::Done;  // taken away meanwhile: nothing is left to do
+        case Opened::No:
+            return JobStep::Failed;
+    }
     bool handedOver = false;
     {
         // A job's warnings (an angle that disagrees with its points, a sketch
@@ -346,9 +418,15 @@ TForm2::JobStep TForm2::RunJob(Job& job) {
         LogWatch watch(s_.textfil, [this](const std::string& text) { ReportJobWarning(text); });
         if (job.pcf && !ConvertPcfJob(job))
             return JobStep::Failed;
-        const std::string& printed = job.other ? job.work : job.sheet;
-        if (printed.empty() || !FileExists(printed))
-            return JobStep::Done;
+        // A printer that writes into the spool folder would make each of its
+        // documents a new job.
+        if (IsSpoolFolder(s_.printer.OutputFolder(), "export")) {
+            FailJob(job, kPrintLamp,
+                    "*** ERROR printing " + job.found.path + ": the printer \"" +
+                        s_.printer.CurrentPrinterName() + "\" writes into the spool folder",
+                    false);
+            return JobStep::Failed;
+        }
         handedOver = job.other ? PrintOtherDrawing(job) : LoadAndPrintSheet(job);
     }
     if (!handedOver)
@@ -381,7 +459,7 @@ TForm2::CycleOutcome TForm2::FollowPrintJob() {
                 if (s_.clock.MonotonicMs() - followStartMs_ >= kPrinterWaitLimitMs) {
                     status("WARNING: print job still in progress");
                     now = PrintJobStatus::Printed;
-                } else if ((StopRequested && StopRequested()) || closeDeferred_) {
+                } else if (Stopping() || closeDeferred_) {
                     status("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) +
                            " still in progress at the stop; left to the print system");
                     now = PrintJobStatus::Printed;
@@ -416,11 +494,93 @@ void TForm2::FinishPrintJob(Job& job, PrintJobStatus outcome) {
     if (outcome == PrintJobStatus::Cancelled)
         Report("WARNING: print job " + std::to_string(s_.printer.LastJobNumber()) + " of " +
                job.found.path + " was cancelled in the print system");
+    // A job file that is no longer the one taken (someone replaced or
+    // removed it meanwhile) is not this spooler's to archive or delete.
+    if (!(IdentityOf(job.work) == job.file.Identity())) {
+        if (job.claimed)
+            heldClaim_.clear();
+        Report("WARNING: " + job.found.path + " was replaced or removed while it was printed (" +
+               BareFileName(job.work) + "); it is left as it is");
+        SetLamp(kCleanLamp, kLampIdle);
+        ReportPrinted(job, outcome);
+        EndCycle();
+        return;
+    }
     CleanUp(job);
     SetLamp(kCleanLamp, kLampIdle);
     ReportPrinted(job, outcome);
     EndCycle();
     heldClaim_.clear();
+}
+
+// A job refused for what stands at its name is remembered as what stands
+// there now, not as the file the search saw (something may have been swapped
+// in since), so that it is not taken for a changed file and reported again.
+void TForm2::RefuseAsItIs(Job& job, SpoolLamp lamp, const std::string& text) {
+    StatSpoolEntry(job.work, job.found.seen);
+    job.found.seen.name = job.found.name;
+    FailJob(job, lamp, text, false);
+}
+
+// The stage that reads a job of this kind.
+SpoolLamp TForm2::ReadingLamp(const Job& job) const {
+    return job.pcf ? kConvLamp : job.other ? kPrintLamp : kLoadLamp;
+}
+
+// The line of a job file that could not be read, in the words its kind's
+// failures have always had: a PCF's system error by its number.
+std::string TForm2::CannotRead(const Job& job, const std::string& why) const {
+    const int error = job.file.Error();
+    const bool systemError = error != EINVAL && error != EMLINK && error != EFBIG;
+    if (job.pcf)
+        return "*** ERROR converting " + job.found.path +
+               (systemError ? " (" + std::to_string(error) + ")" : ": " + why);
+    if (job.other)
+        return "*** ERROR printing " + job.found.path + ": " +
+               (systemError ? "cannot read the drawing: " + std::string(std::strerror(error))
+                            : why);
+    return "*** ERROR loading " + job.found.path + ": " + why;
+}
+
+// A link is nobody's job: it may point anywhere, and a link swapped in after
+// the search is found under the claim.
+void TForm2::RefuseLink(Job& job) {
+    RefuseAsItIs(job, kChkLamp, "*** ERROR: " + job.found.path + " is a link; not taken");
+}
+
+// The job file is opened once, now, and everything after reads the copy made
+// from what was opened, in the job's own folder: a name in the spool folder
+// may stand for another file a moment later. The copy's plain name also
+// serves a job whose own name is no UTF-8.
+TForm2::Opened TForm2::OpenJobFile(Job& job) {
+    std::string why;
+    if (!job.file.Open(job.work, why)) {
+        switch (job.file.Error()) {
+            case ENOENT:
+                return Opened::Gone;
+            case ELOOP:
+                RefuseLink(job);
+                return Opened::No;
+            default:
+                RefuseAsItIs(job, ReadingLamp(job), CannotRead(job, why));
+                return Opened::No;
+        }
+    }
+    if (!job.folder.Create(s_.reg.solvantapath("tmp"), why)) {
+        FailJob(job, kChkLamp, "*** ERROR: " + job.found.path + " not taken: " + why, true);
+        return Opened::No;
+    }
+    const std::string kind = job.pcf ? "pcf" : job.other ? job.kind : "ppv";
+    job.copy = job.folder.Path() + "job." + kind;
+    if (!job.file.CopyTo(job.copy, kMostJobBytes, why)) {
+        // Too large stays too large; a full disk is mended by freeing space.
+        FailJob(job, ReadingLamp(job), CannotRead(job, why), job.file.Error() != EFBIG);
+        return Opened::No;
+    }
+    job.sheet = job.pcf ? job.folder.Path() + WithExtension(job.found.name, ".ppv") : job.copy;
+    if (JobFolderReady)
+        JobFolderReady(job.folder.Path());
+    return Opened::Yes;
 }
 
 // One line on standard error for the printed job, its entry on the status
@@ -459,12 +619,12 @@ void TForm2::ReportPrinted(const Job& job, PrintJobStatus outcome) {
 }
 
 bool TForm2::ConvertPcfJob(Job& job) {
-    if (!FileExists(job.work))
-        return true;
     SetLamp(kConvLamp, kLampGreen);
     status("CONVERTING " + job.found.path + " TO " + job.sheetShown);
     s_.textfil.FeilNr = 0;
-    s_.pcf.ConvertPcf(job.found.path, job.sheet, job.work);
+    s_.pcf.ConvertPcf(job.found.path, job.sheet, job.copy);
+    if (GiveBackAtStop(job))
+        return false;
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
         // A full disk is mended by freeing space, not by changing the PCF.
@@ -487,11 +647,11 @@ bool TForm2::ConvertPcfJob(Job& job) {
     return true;
 }
 
-// The drawing is printed from the spool folder on the selected printer, as a
-// sheet is, and goes to the archive only once it has printed (CleanUp).
+// The drawing is printed from its copy on the selected printer, as a sheet
+// is, and goes to the archive only once it has printed (CleanUp).
 bool TForm2::PrintOtherDrawing(Job& job) {
     DrawingJob drawing;
-    drawing.path = job.work;
+    drawing.path = job.copy;
     drawing.kind = job.kind;
     drawing.title = job.found.name;
     drawing.rendering.dwgConverter = DwgConverter;
@@ -499,10 +659,16 @@ bool TForm2::PrintOtherDrawing(Job& job) {
     drawing.rendering.workFolder = s_.reg.solvantapath("tmp");
     drawing.rendering.inputName = job.found.name;
     drawing.rendering.whileWaiting = [this] { Heartbeat(); };
+    drawing.rendering.stopRequested = [this] { return Stopping(); };
+    drawing.rendering.memoryLimitBytes = ConverterMemory * 1024LL * 1024;
     SetLamp(kPrintLamp, kLampGreen);
     s_.printer.SetCopies(SpoolCopies);
     if (!s_.printer.PrintDrawing(drawing)) {
-        FailJob(job, kPrintLamp, PrintError(job), true);
+        if (GiveBackAtStop(job))
+            return false;
+        // A drawing that fails for what it is fails again until it or a
+        // setting changes; the print system's failures mend with time.
+        FailJob(job, kPrintLamp, PrintError(job), !s_.printer.DrawingAtFault());
         return false;
     }
     return true;
@@ -522,10 +688,15 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
         ~JobName() {
             preview.SpoolJobName.clear();
             preview.SpoolSheetShown.clear();
+            preview.GiveUp = nullptr;
         }
     } name{preview};
     preview.SpoolJobName = job.found.name;
     preview.SpoolSheetShown = job.sheetShown;
+    // Reading and drawing a sheet have a time limit, and a stop waits for
+    // neither: both are given up between rows and between pages.
+    const long long deadline = s_.clock.MonotonicMs() + JobTimeout * 1000LL;
+    preview.GiveUp = [this, deadline] { return Stopping() || s_.clock.MonotonicMs() > deadline; };
     SetLamp(kLoadLamp, kLampGreen);
     status("LOADING " + job.sheetShown);
     preview.UnattendedPrint = true;
@@ -533,7 +704,10 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     preview.HentVisning();
     const int error = s_.textfil.FeilNr;
     if (error != 0) {
-        const std::string& why = preview.LastLoadError;
+        if (GiveBackAtStop(job))
+            return false;
+        const std::string why =
+            error == TPreviewForm::kGivenUp ? TimeLimitText() : preview.LastLoadError;
         FailJob(
             job, kLoadLamp,
             (error == TPreviewForm::kWrongVersion ? "*** WRONG VERSION: " : "*** ERROR loading ") +
@@ -546,11 +720,40 @@ bool TForm2::LoadAndPrintSheet(Job& job) {
     status("PRINTING " + job.sheetShown);
     s_.printer.SetCopies(SpoolCopies);
     if (!preview.Skriv1Click()) {
-        const std::string why = preview.LastPrintError;
+        if (GiveBackAtStop(job))
+            return false;
+        const bool givenUp = !preview.GivenUp.empty();
+        const std::string why = givenUp ? TimeLimitText() : preview.LastPrintError;
+        // A sheet that takes too long to draw takes as long next time.
         FailJob(job, kPrintLamp,
-                "*** ERROR printing " + job.found.path + (why.empty() ? "" : ": " + why), true);
+                "*** ERROR printing " + job.found.path + (why.empty() ? "" : ": " + why), !givenUp);
         return false;
     }
+    return true;
+}
+
+std::string TForm2::TimeLimitText() const {
+    return "it took longer than " + std::to_string(JobTimeout) +
+           " seconds (Job_Timeout); not tried again until it changes";
+}
+
+bool TForm2::Stopping() const {
+    return StopRequested && StopRequested();
+}
+
+// A job that the program's stop cut short is nobody's failure: it goes back
+// under its own name, as every claim does at the stop, and is taken again
+// by the next spooler. False when no stop was asked for.
+bool TForm2::GiveBackAtStop(Job& job) {
+    if (!Stopping())
+        return false;
+    job.failed = true;  // nothing more is to be said of it
+    if (job.claimed) {
+        claims_.GiveBack(FolderOnDisk(SpoolFolder), job.found.name, job.work);
+        heldClaim_.clear();
+    }
+    status("WARNING: " + job.found.path + " given back unfinished at the stop");
+    SpoolBusy = false;
     return true;
 }
 
@@ -573,7 +776,7 @@ void TForm2::CleanUp(Job& job) {
             !archived.empty() && SameFile(ParentFolder(archived), ParentFolder(job.sheetArchive))
                 ? WithExtension(archived, ".ppv")
                 : job.sheetArchive;
-        if (!SaveArc || job.sheetArchive.empty() ||
+        if (!SaveArc || job.sheetArchive.empty() || archived.empty() ||
             MoveShown(job.sheet, job.sheetShown, sheetArchive, false).empty())
             DeleteJobFile(job.sheet);
         return;
@@ -589,7 +792,8 @@ void TForm2::CleanUp(Job& job) {
 // The job stays where the operator put it, under its own name; the memory
 // passes over it until it changes or, after a failed print, until it is due
 // again.
-void TForm2::FailJob(const Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
+void TForm2::FailJob(Job& job, SpoolLamp lamp, const std::string& text, bool retryLater) {
+    job.failed = true;
     status(text);
     SetLamp(lamp, kLampRed);
     SpoolBusy = false;
@@ -662,27 +866,58 @@ void TForm2::EndCycle() {
     SpoolBusy = false;
 }
 
+// The spool folder cannot be reached: a share away for a moment, a service
+// started before its share. Nothing is changed for it: inspection pauses and
+// goes on by itself once the folder is back. With "Stop on error" the spell
+// is logged, its start and its end once each; without, it is shown at each
+// tick only. Standard error hears of each spell once.
 void TForm2::ConnectionFailure(const std::string& folderText) {
-    LogStatusLines = ErrStop;
+    const bool first = folderFault_.empty();
+    const std::string folder = FolderOnDisk(folderText);
+    const PathKind kind = KindOfPath(folder.substr(0, folder.size() - 1));
+    folderFault_ = kind == PathKind::File      ? "is a file, not a folder"
+                   : kind == PathKind::Missing ? "is missing"
+                                               : "cannot be reached";
+    LogStatusLines = ErrStop && first;
     SetLamp(kReadyLamp, kLampRed);
     status("ERROR: Connection to " + folderText + " failed !");
-    if (!ErrStop)
-        return;
-    status("WARNING: Stopping spool inspection");
-    Tid = 0;
-    TidChange();
-    SetLamp(kReadyLamp, kLampRed);
-    status("Connection to " + folderText + " failed, spool inspection stopped.");
+    if (first)
+        s_.service.Error("the spool folder " + folder + " " + folderFault_ +
+                         "; inspection waits for it");
+    if (ErrStop) {
+        status("WARNING: Spool inspection paused until " + folderText + " is back");
+        SetLamp(kReadyLamp, kLampRed);
+        StatusLabel =
+            ShownText("Connection to " + folderText + " failed, spool inspection paused.");
+    }
+    LogStatusLines = false;
 }
 
-// The folder is there but its names cannot be read (no permission): reported
-// once a spell, and looked at again after the interval.
+// The folder could be looked into again after a spell without it.
+void TForm2::FolderBack(const std::string& folderText) {
+    if (folderFault_.empty())
+        return;
+    folderFault_.clear();
+    const bool logging = LogStatusLines;
+    LogStatusLines = ErrStop;
+    status("Connection to " + folderText + " is back, spool inspection resumed");
+    LogStatusLines = logging;
+    s_.service.Info("the spool folder " + FolderOnDisk(folderText) + " is back");
+}
+
+// The folder is there but its names cannot be read (no permission): a spell
+// like a missing folder's, reported once and looked at again at each tick.
 void TForm2::CannotList(const std::string& folderText, int error) {
-    LogStatusLines = !listFailureReported_;
-    listFailureReported_ = true;
+    const bool first = folderFault_.empty();
+    const std::string why = std::strerror(error ? error : EIO);
+    folderFault_ = "cannot be read: " + why;
+    LogStatusLines = first;
     SetLamp(kChkLamp, kLampRed);
     SetLamp(kReadyLamp, kLampRed);
-    status("ERROR: Cannot read " + folderText + ": " + std::strerror(error ? error : EIO));
+    status("ERROR: Cannot read " + folderText + ": " + why);
+    if (first)
+        s_.service.Error("the spool folder " + FolderOnDisk(folderText) + " " + folderFault_ +
+                         "; inspection waits for it");
     LogStatusLines = false;
     SpoolBusy = false;
 }
@@ -727,11 +962,16 @@ std::string TForm2::MoveShown(const std::string& file, const std::string& shown,
 std::string TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
     const std::string& shown = job.found.path;
     const bool oneOfItsKind = job.other && !SaveArc;
-    const std::string archived = MoveShown(job.work, shown, target, oneOfItsKind);
-    if (!archived.empty())
-        return archived;
+    if (!IsSpoolFolder(ParentFolder(target), "archive")) {
+        const std::string archived = MoveShown(job.work, shown, target, oneOfItsKind);
+        if (!archived.empty())
+            return archived;
+    }
+    const std::string backupFolder = s_.reg.solvantapath("backup");
     const std::string backup =
-        MoveFileToFreeName(job.work, JoinPath(s_.reg.solvantapath("backup"), job.found.name));
+        IsSpoolFolder(backupFolder, "backup")
+            ? std::string()
+            : MoveFileToFreeName(job.work, JoinPath(backupFolder, job.found.name));
     if (!backup.empty()) {
         status("WARNING: " + shown + " not archived, moved to " + backup);
         return {};
@@ -744,6 +984,24 @@ std::string TForm2::ArchiveOrKeep(const Job& job, const std::string& target) {
     KeepPrinted(job);
     status("WARNING: " + shown + " not archived, left in the spool folder and not printed again");
     return {};
+}
+
+// Whether a folder the spooler writes into is the spool folder itself, by
+// whatever path or link: what lands there is a job again, printed for ever.
+// Said once for each folder and spell.
+bool TForm2::IsSpoolFolder(const std::string& folder, const std::string& what) {
+    if (!SameFile(folder, FolderOnDisk(SpoolFolder))) {
+        loopsReported_.erase(what);
+        return false;
+    }
+    if (loopsReported_.insert(what).second) {
+        const std::string shown = folder.back() == '/' ? folder : folder + "/";
+        const std::string text =
+            "ERROR: the " + what + " folder " + shown + " is the spool folder; it is not used";
+        Report(text);
+        s_.service.Error(text.substr(std::string("ERROR: ").size()));
+    }
+    return true;
 }
 
 void TForm2::RemoveJobFile(const Job& job) {

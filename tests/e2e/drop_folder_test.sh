@@ -4,7 +4,8 @@
 # planted at the names it writes are never written through, a job that is a
 # link to a file elsewhere is refused once and holds back nothing, and a file
 # name with a line break prints under its name but writes no log line of its
-# own.
+# own. A file still being written is taken only once the spooler has seen it
+# unchanged, whatever its time stamp says.
 # Usage: drop_folder_test.sh /path/to/vimoprn
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/lib/all.sh"
@@ -26,8 +27,9 @@ check "the spooler's heartbeat stands in the spool folder" wait_until 30 has_hea
 owner=$(heartbeat | sed -e 's/^\.vimoprn-//' -e 's/\.alive$//')
 
 # --- links planted where the spooler writes --------------------------------
-# The old converted sheet's name, and the hidden name this spooler gives the
-# converted sheet of a.pcf: whoever may write here can work it out.
+# The converted sheet's names of earlier versions: "temp.ppv", and a hidden
+# name beside the claim that whoever may write here can work out. Nothing is
+# written there any more; the links stay as planted.
 ln -s "$TARGET" "$SPOOL/temp.ppv"
 ln -s "$TARGET" "$SPOOL/.a.pcf.claim-$owner.ppv"
 echo "# planted $SPOOL/.a.pcf.claim-$owner.ppv"
@@ -53,6 +55,23 @@ check "the link is not printed" eval '[[ ! -e $EXPORT/c.pdf ]] &&
 check "the link stays where it was, nothing of it archived" \
     eval '[[ -L $SPOOL/c.pcf && ! -e $ARCHIVE/c.pcf ]]'
 
+# --- a PCF written part by part, its time stamp held 10 s old ---------------
+# The writer (or a file server whose clock is behind) keeps the time stamp in
+# the past: the spooler takes the file only once it has seen it unchanged.
+make_pcf "$JOBS/slow.pcf" E2E-SLOW-1 E2ESPEC1
+size=$(stat -c %s "$JOBS/slow.pcf")
+: >"$SPOOL/slow.pcf"
+for ((part = 1; part <= 6; part++)); do
+    from=$((size * (part - 1) / 6)) to=$((size * part / 6))
+    dd if="$JOBS/slow.pcf" bs=1 skip="$from" count=$((to - from)) status=none >>"$SPOOL/slow.pcf"
+    touch -d '10 seconds ago' "$SPOOL/slow.pcf"
+    sleep 1
+done
+check "a PCF written over 6 s with an old time stamp prints" wait_until 40 test -f "$EXPORT/slow.pdf"
+check "it was taken once, whole" eval '[[ $(log_count "Found $SPOOL/slow.pcf") -eq 1 ]] &&
+    wait_until 20 same_bytes "$JOBS/slow.pcf" "$ARCHIVE/slow.pcf"'
+check "its PDF is its own sheet" pdf_text_has "$EXPORT/slow.pdf" E2E-SLOW-1
+
 # --- a name with a line break ------------------------------------------------
 name=$'b\nFAKE: ALL JOBS DELETED.pcf'
 make_pcf "$JOBS/b.pcf" E2E-NEWLINE-1 E2ESPEC1
@@ -70,5 +89,6 @@ done
 check "the name is shown with a ? for its line break" \
     file_contains "$SPOOL_LOG" "Found $SPOOL/b?FAKE: ALL JOBS DELETED.pcf"
 check "the spooler's heartbeat is gone after the stop" eval '[[ -z $(heartbeat) ]]'
-check "the spool folder holds only what others planted" spool_holds_only c.pcf temp.ppv
+check "the spool folder holds only what others planted" \
+    spool_holds_only c.pcf temp.ppv ".a.pcf.claim-$owner.ppv"
 e2e_finish

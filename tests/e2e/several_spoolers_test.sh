@@ -135,7 +135,7 @@ setup b 5
 start a
 make_pdf "$JOBS/slow.dwg" "E2E SLOW DWG"  # the converter does not read it
 drop_job "$JOBS/slow.dwg" slow.dwg
-claimed_by_a() { [[ -n $(find "$SPOOL" -maxdepth 1 -name ".slow.dwg.claim-*-${PIDS[a]}") ]]; }
+claimed_by_a() { [[ -n $(find "$SPOOL" -maxdepth 1 -name ".slow.dwg.claim-*-${PIDS[a]}-*") ]]; }
 check "spooler a claims the drawing and works on it" wait_until $((30 * FACTOR)) claimed_by_a
 start b
 sleep 8  # more than b's claim timeout, while a's converter runs

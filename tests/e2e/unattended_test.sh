@@ -54,10 +54,10 @@ found=$(grep -E -- "- (NEW FILE FOUND|FOUND PDF FILE): " "$SPOOL_LOG" | sed 's/.
 check "(b) the three jobs were taken in three ticks: $found" \
     eval '[[ $found == "$SPOOL/a-old.ppv $SPOOL/b-good.ppv $SPOOL/c.pdf " ]]'
 check "each job printed once" eval '[[ $(printed_count "$QUEUE") -eq 3 ]]'
-# Nobody answers a box of a headless spooler: its text is one line of the
-# service's output for each try, never repeated on the ticks between.
-check "the unreadable PCF's box is one line of the output for its one try" \
-    eval '[[ $(grep -a -c "FEIL: Feil under åpning av $SPOOL/a-locked.pcf" "$SPOOLER_OUT") -eq 1 ]]'
+# The spooler opens a job once, before anything reads it: a job it may not
+# read is its failed job, with no box of the converter that nobody answers.
+check "the unreadable PCF gives no box" \
+    eval '[[ $(grep -a -c "FEIL: Feil under åpning av $SPOOL/a-locked.pcf" "$SPOOLER_OUT") -eq 0 ]]'
 
 # (d) a job cancelled in the queue while it prints is done, not printed again.
 touch "$CUPS_OUT/$QUEUE/.busy"

@@ -1,5 +1,7 @@
 #pragma once
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -143,7 +145,13 @@ class FakePrinter : public Printer {
     int PageHeight() override {
         return orientation == Orientation::Portrait ? portraitHeight : portraitWidth;
     }
+    // Called as each document begins and each drawing is handed over (a test
+    // acts there as someone else would while the spooler prints).
+    std::function<void(const std::string&)> onBeginDoc;
+    std::function<void(const DrawingJob&)> onDrawing;
     bool BeginDoc(const std::string& title) override {
+        if (onBeginDoc)
+            onBeginDoc(title);
         if (!canBegin)
             return false;
         titles.push_back(title);
@@ -177,12 +185,27 @@ class FakePrinter : public Printer {
         inDocument = false;
         return endOk;
     }
+    int abandoned = 0;  // documents ended without being handed over
+    void AbandonDoc() override {
+        inDocument = false;
+        ++abandoned;
+    }
     // The drawings asked for, and the answer to each (false: refused with drawingError).
     std::vector<DrawingJob> drawings;
     bool drawingOk = true;
+    bool drawingAtFault = false;  // a refused drawing is refused for what it is
+    bool DrawingAtFault() const override { return !drawingOk && drawingAtFault; }
     std::string drawingError = "refused";
+    // What each drawing's file held when it was handed over (the spooler's
+    // copy of it goes when the job is done).
+    std::vector<std::string> drawingContents;
     bool PrintDrawing(const DrawingJob& drawing) override {
         drawings.push_back(drawing);
+        std::ifstream in(drawing.path, std::ios::binary);
+        drawingContents.emplace_back(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
+        if (onDrawing)
+            onDrawing(drawing);
         copiesOfDrawings.push_back(Copies());
         return drawingOk;
     }
@@ -198,6 +221,9 @@ class FakePrinter : public Printer {
         return jobCancelled ? PrintJobStatus::Cancelled : PrintJobStatus::Printed;
     }
     int LastJobNumber() const override { return jobNumber; }
+    // Where the current printer writes its documents; empty = a queue.
+    std::string outputFolder;
+    std::string OutputFolder() override { return outputFolder; }
     // The queue is stopped or refuses jobs while this is false.
     bool queueAccepts = true;
     bool QueueAcceptsJobs() override { return queueAccepts; }

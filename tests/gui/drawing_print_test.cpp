@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +18,7 @@
 #include <random>
 #include <sstream>
 
+#include "gui/drawing_page.h"
 #include "gui/qt_printer.h"
 #include "tests/gui/qt_test_app.h"
 
@@ -126,6 +128,7 @@ class DrawingPrint : public ::testing::Test {
         job.kind = kind;
         job.title = file.filename().string();
         job.rendering.workFolder = (root / "tmp").string() + "/";
+        job.rendering.inputName = job.title;
         return job;
     }
     fs::path Spool(const std::string& name, const std::string& bytes) {
@@ -259,6 +262,7 @@ TEST_F(DrawingPrint, AFullExportFolderIsAFailedPrintThatLeavesNoPartOfAFile) {
     EXPECT_FALSE(printer.PrintDrawing(Job(pdf, "pdf")));
     EXPECT_NE(printer.LastError().find(std::strerror(ENOSPC)), std::string::npos)
         << printer.LastError();
+    EXPECT_FALSE(printer.DrawingAtFault()) << "a full disk mends with time";
     EXPECT_EQ(Exported(), std::vector<std::string>{"filler"});
 
     fs::remove(folder / "filler");
@@ -267,6 +271,10 @@ TEST_F(DrawingPrint, AFullExportFolderIsAFailedPrintThatLeavesNoPartOfAFile) {
 }
 
 TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
+    // A picture of another format under a JPG's name: never guessed from its content.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString((root / "spool" / "png.jpg").string()), "PNG"));
     const struct {
         fs::path file;
         const char* kind;
@@ -277,14 +285,69 @@ TEST_F(DrawingPrint, FilesThatAreNotWhatTheirNameSaysAreFailedPrints) {
          "not a PDF file that opens"},
         {Spool("text.jpg", "Not a picture\n"), "jpg", "the picture does not decode"},
         {Spool("cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF"), "jpg", "the picture does not decode"},
+        {root / "spool" / "png.jpg", "jpg", "the picture does not decode"},
         {root / "spool" / "gone.dxf", "dxf", "cannot read the drawing: No such file"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(printer.PrintDrawing(Job(c.file, c.kind))) << c.file;
         EXPECT_EQ(printer.FollowLastJob(), PrintJobStatus::Failed);
         EXPECT_EQ(printer.LastError().rfind(c.why, 0), 0u) << c.file << ": " << printer.LastError();
+        // Only a change mends it: not tried again by time.
+        EXPECT_TRUE(printer.DrawingAtFault()) << c.file;
     }
     EXPECT_TRUE(Exported().empty());
+}
+
+TEST_F(DrawingPrint, APictureTooLargeOrOfTooManyScansIsRefusedBeforeItIsDecoded) {
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(Qt::darkGray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "JPG"));
+    const std::string bytes = jpeg.toStdString();
+    // Its frame header claims 5 000 x 60 000 pixels: a decoder would take minutes and gigabytes.
+    std::string huge = bytes;
+    const auto frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge[frame + 5] = static_cast<char>(60000 >> 8);
+    huge[frame + 6] = static_cast<char>(60000 & 0xFF);
+    huge[frame + 7] = static_cast<char>(5000 >> 8);
+    huge[frame + 8] = static_cast<char>(5000 & 0xFF);
+    // 150 scans more before its end: each would be a pass over the whole picture.
+    std::string scans = bytes;
+    std::string scan = std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    std::string many;
+    for (int i = 0; i < 150; ++i) many += scan;
+    scans.insert(scans.rfind("\xFF\xD9"), many);
+    const struct {
+        fs::path file;
+        const char* why;
+    } cases[] = {
+        {Spool("huge.jpg", huge), "the picture has 5000 x 60000 pixels, more than 100 million"},
+        {Spool("scans.jpg", scans), "the picture has 151 scans, more than 100"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(printer.PrintDrawing(Job(c.file, "jpg"))) << c.file;
+        EXPECT_EQ(printer.LastError(), c.why);
+        EXPECT_TRUE(printer.DrawingAtFault());
+    }
+    EXPECT_TRUE(Exported().empty());
+}
+
+TEST_F(DrawingPrint, ARenderedPageThatIsGivenUpIsNotDrawn) {
+    const fs::path pdf = root / "rendered.pdf";
+    WritePdf(pdf, "A RENDERED DRAWING");
+    const QString file = QString::fromStdString(pdf.string());
+    QImage page;
+    std::string why;
+    int asked = 0;
+    EXPECT_TRUE(RenderDrawingPage(
+        file, {800, 600}, 100, [&] { return ++asked < 0; }, page, why))
+        << why;
+    EXPECT_GT(asked, 0) << "asked while it draws";
+    EXPECT_FALSE(RenderDrawingPage(
+        file, {800, 600}, 100, [] { return true; }, page, why));
+    EXPECT_EQ(why, "the rendered page took too long to draw");
 }
 
 TEST_F(DrawingPrint, PictureIsFittedOnOnePageTurnedLikeItAndNeverEnlarged) {

@@ -155,6 +155,7 @@ TEST_F(SpoolerWindowQtTest, LampsAndStatusLineFollowTheCycle) {
     TestProgram::WriteFile(t.root / "spool" / "bad.pdf", "%PDF");
     t.printer.drawingOk = false;
     F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
+    F().SettleMs = 0;
     F().TimerTimer();
     EXPECT_EQ(window->StatusText().toStdString(),
               "*** ERROR printing " + (t.root / "spool" / "bad.pdf").string() + ": refused");
@@ -167,6 +168,7 @@ TEST_F(SpoolerWindowQtTest, WaitingJobsFollowEachOtherThenTheIntervalApplies) {
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
         TestProgram::WriteFile(t.root / "spool" / name, "%PDF");
     F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
+    F().SettleMs = 0;
     ASSERT_EQ(window->TimerIntervalMs(), 10000);
     EXPECT_TRUE(window->TimerSingleShot()) << "each cycle names the next one";
     // Each call stands for a tick of the timer.

@@ -494,6 +494,32 @@ TEST_F(SheetLoaderTest, EveryRowTheFileHoldsIsLoadedUpToTheLimit) {
     }
 }
 
+TEST_F(SheetLoaderTest, ARowOfMoreCellsThanASheetHasIsAFailedLoadCountedWhileRead) {
+    const int limit = PpvReader::kMostCellsPerRow;
+    // A header that announces a thousand columns, rows that hold as many.
+    auto sheet = [](int cellsPerRow, int rows) {
+        std::string out = LongSheet(rows, 0);
+        out = out.substr(0, out.find("21\r\n")) + "999\r\n" + std::to_string(rows) +
+              "\r\nBEGIN TABLE\r\n";
+        for (int r = 0; r <= rows; ++r) {
+            out += "BEGIN ROW " + std::to_string(r) + "\r\n";
+            for (int c = 0; c < cellsPerRow; ++c) out += "c" + std::to_string(c) + "\r\n";
+            out += "END ROW\r\n";
+        }
+        return out + "END TABLE\r\n";
+    };
+    LoadBytes(sheet(limit, 3), "full.ppv");
+    EXPECT_EQ(FeilNr(), 0) << "a row of as many cells as the limit is read";
+    EXPECT_EQ(preview().bTabell.Cell(limit - 1, 3), "c" + std::to_string(limit - 1));
+
+    LoadBytes(sheet(1000, 2000), "wide.ppv");
+    EXPECT_EQ(FeilNr(), TPreviewForm::kTooManyCells);
+    EXPECT_NE(preview().LastLoadError.find("har en rad med flere enn 100 celler"),
+              std::string::npos)
+        << preview().LastLoadError;
+    EXPECT_EQ(preview().bTabell.StoredCells(), 0u) << "nothing of a refused sheet is kept";
+}
+
 TEST_F(SheetLoaderTest, AFileOfMoreRowsThanASheetMayHoldIsAFailedLoadThatSaysWhy) {
     bool logged = false;
     t.p().textfil.LogWatcher = [&](const std::string& line) {

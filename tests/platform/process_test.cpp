@@ -141,6 +141,31 @@ TEST(RunProcess, TimeLimitStopsTheProgramAndAllItStarted) {
     }
 }
 
+TEST(RunProcess, AStopRequestEndsTheProgramAtOnceAndAMemoryLimitHolds) {
+    TempFolder temp;
+    ProcessRun run;
+    run.argv = {"sh", "-c", "sleep 60 & echo $! > " + temp.path + "/child; wait"};
+    run.timeoutMs = 60000;
+    int asked = 0;
+    run.stopRequested = [&] { return ++asked > 3; };
+    const ProcessOutcome stopped = RunProcess(run);
+    EXPECT_EQ(stopped.end, ProcessOutcome::End::Stopped);
+    const pid_t child = std::atoi(ReadAll(temp.path + "/child").c_str());
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(GoneSoon(child));
+
+    // A program that asks for more memory than its limit gets none of it.
+    ProcessRun greedy;
+    greedy.argv = {"/usr/bin/python3", "-c", "b = bytearray(400 * 1024 * 1024); print('got it')"};
+    greedy.timeoutMs = 30000;
+    greedy.memoryLimitBytes = 200LL * 1024 * 1024;
+    const ProcessOutcome limited = RunProcess(greedy);
+    EXPECT_FALSE(limited.Succeeded());
+    EXPECT_EQ(limited.output.find("got it"), std::string::npos) << limited.output;
+    greedy.memoryLimitBytes = 0;
+    EXPECT_TRUE(RunProcess(greedy).Succeeded()) << "the same program without a limit";
+}
+
 TEST(RunProcess, ProgramThatLeavesAChildBehindHasEndedAndTheChildWithIt) {
     TempFolder temp;
     const std::string script = "sleep 60 & echo $! > " + temp.path + "/child; echo done";

@@ -2,6 +2,10 @@
 // before it is worked on, a failed job goes back under its own name, and the
 // claims of a spooler that stopped are given back by the others.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/spooler/spool_fixture.h"
 
@@ -44,8 +48,15 @@ TEST(ClaimNames, ClaimsAreToldFromConvertedSheetsHeartbeatsAndOtherHiddenFiles) 
     EXPECT_FALSE(ParseHeartbeatName(".vimoprn-h-1.ppv", owner));
     // A host name never brings a separator or a blank into a file name.
     const std::string own = ClaimOwnerOfThisProcess("work shop/1");
-    EXPECT_EQ(own.rfind("work_shop_1-", 0), 0u) << own;
+    EXPECT_EQ(own.rfind("work_shop_1-" + std::to_string(::getpid()) + "-", 0), 0u) << own;
     EXPECT_TRUE(ParseHeartbeatName(HeartbeatFileName(own), owner));
+    EXPECT_EQ(owner, own);
+    std::string name;
+    EXPECT_TRUE(ParseClaimName(ClaimFileName("a.pdf", own), name, owner));
+    EXPECT_EQ(owner, own);
+    // Two containers may share the host name and the process id; a random
+    // part made at each start keeps their claims apart.
+    EXPECT_NE(ClaimOwnerOfThisProcess("work shop/1"), own);
 }
 
 class ClaimsTest : public SpoolTest {
@@ -143,6 +154,29 @@ TEST_F(ClaimsTest, ClaimsOfAStoppedSpoolerAreGivenBackByTheOthers) {
     EXPECT_FALSE(fs::exists(spool / HeartbeatFileName("me-9")));
 }
 
+TEST_F(ClaimsTest, AJobThatTakesLongerThanTheClaimTimeoutKeepsItsClaim) {
+    Job("long.pdf", "long");
+    const fs::path beat = spool / HeartbeatFileName(F().Claims().Owner());
+    std::vector<std::string> released = {"not looked"};
+    t.printer.onDrawing = [&](const DrawingJob&) {
+        // The drawing takes long: by the file's clock the heartbeat has aged.
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        fs::last_write_time(beat, old);
+        const auto until = std::chrono::steady_clock::now() + seconds(10);
+        while (fs::last_write_time(beat) == old && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Another spooler looks meanwhile.
+        JobClaims other = Other("pc2-20");
+        released = other.ReleaseStale(Folder(), Listing(), fs::file_time_type::clock::now(),
+                                      JobClaims::kLeastTimeoutSeconds);
+    };
+    F().TimerTimer();
+    EXPECT_TRUE(released.empty());
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(TestProgram::ReadFile(archive / "spool.pdf"), "long");
+    EXPECT_FALSE(fs::exists(spool / "long.pdf"));
+}
+
 TEST_F(ClaimsTest, ASpoolerThatLosesTheRacePrintsNothingOfThatJobAndTakesTheNext) {
     Job("a.pdf", "first");
     Job("b.pdf", "second");
@@ -178,6 +212,7 @@ TEST_F(ClaimsTest, AJobThatFailsOnEverySpoolerIsReportedOnceByEachAndStaysUnderI
     second.LogFolder = (t.root / "log2").string() + "/";
     fs::create_directories(t.root / "log2");
     second.FileTimeNow = F().FileTimeNow;
+    second.SettleMs = F().SettleMs;
     second.Claims().SetOwner("pc2-20");
     for (int round = 0; round < 3; ++round) {
         F().TimerTimer();

@@ -1,4 +1,6 @@
 // Spool cycles with drawings of other kinds and with an empty folder.
+#include "platform/job_file.h"
+#include "spooler/spool_files.h"
 #include "tests/spooler/spool_fixture.h"
 
 namespace {
@@ -69,18 +71,31 @@ struct ArchiveCase {
 
 TEST_F(DrawingCycleTest, DrawingIsPrintedThenArchivedUnderItsNameOrAsSpoolKind) {
     const std::vector<ArchiveCase> cases = {
-        {true, "Line 7.pdf", "Line 7.pdf"}, {false, "Line 7.pdf", "spool.pdf"},
-        {true, "pump.dwg", "pump.dwg"},     {false, "pump.dwg", "spool.dwg"},
-        {false, "view.JPG", "spool.jpg"},   {false, "plan.dxf", "spool.dxf"},
+        {true, "Line 7.pdf", "Line 7.pdf"},
+        {false, "Line 7.pdf", "spool.pdf"},
+        {true, "pump.dwg", "pump.dwg"},
+        {false, "pump.dwg", "spool.dwg"},
+        {false, "view.JPG", "spool.jpg"},
+        {false, "plan.dxf", "spool.dxf"},
+        // Names from a Windows share, in Windows-1252 ("rør"): no UTF-8.
+        {true, "r\xf8r.pdf", "r\xf8r.pdf"},
+        {true, "r\xf8r.jpg", "r\xf8r.jpg"},
     };
     for (const auto& c : cases) {
         t.printer.drawings.clear();
+        t.printer.drawingContents.clear();
         F().SaveArc = c.saveArc;
         Job(c.job, "drawing of " + c.job);
         F().TimerTimer();
         ASSERT_EQ(t.printer.drawings.size(), 1u) << c.job;
-        // Printed from the spool folder, under its own name.
-        EXPECT_EQ(t.printer.drawings[0].path, ClaimPath(c.job));
+        // Printed from the spooler's own copy of what it took, under the
+        // job's own name.
+        const std::string copy = t.printer.drawings[0].path;
+        EXPECT_EQ(copy.rfind(t.p().reg.solvantapath("tmp") + PrivateFolder::kPrefix, 0), 0u)
+            << copy;
+        EXPECT_EQ(BareFileName(copy), "job." + t.printer.drawings[0].kind);
+        EXPECT_EQ(t.printer.drawingContents[0], "drawing of " + c.job);
+        EXPECT_FALSE(fs::exists(copy)) << "the copy goes with its job";
         EXPECT_EQ(t.printer.drawings[0].title, c.job);
         EXPECT_EQ(t.printer.drawings[0].kind, c.archived.substr(c.archived.rfind('.') + 1));
         EXPECT_TRUE(Names(spool).empty()) << c.job;
@@ -163,7 +178,7 @@ TEST_F(DrawingCycleTest, RefusedDrawingStaysIsReportedOnceWithItsReasonAndHoldsB
     F().TimerTimer();
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 2u);
-    EXPECT_EQ(t.printer.drawings[1].path, ClaimPath("b.dxf"));
+    EXPECT_EQ(t.printer.drawings[1].title, "b.dxf");
     const auto texts = LogTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "- FOUND AUTOCAD FILE: " + SpoolPath("a.dwg")),
@@ -204,6 +219,39 @@ TEST_F(DrawingCycleTest, FailedPrintIsTriedAgainAfterTheRetryIntervalOrAChange) 
         F().TimerTimer();  // the memory forgets a file that is gone
         EXPECT_FALSE(F().Memory().Remembers(SpoolPath("r.pdf"))) << c.what;
     }
+}
+
+TEST_F(DrawingCycleTest, ADrawingRefusedForWhatItIsWaitsForAChangeNotForTime) {
+    F().RetryInterval = 2;
+    t.printer.drawingOk = false;
+    t.printer.drawingAtFault = true;
+    t.printer.drawingError = "not a PDF file that opens";
+    Job("text.pdf", "Not a PDF\n");
+    const std::string failure =
+        "*** ERROR printing " + SpoolPath("text.pdf") + ": not a PDF file that opens";
+    auto reported = [&] {
+        const auto texts = LogTexts();
+        return std::count(texts.begin(), texts.end(), failure);
+    };
+    for (int second = 0; second < 12; second += 2) {
+        F().TimerTimer();
+        t.clock.ms += 2000;
+    }
+    EXPECT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(reported(), 1) << "reported once in 12 s";
+
+    // A setting that decides how it is printed changes: tried once more.
+    F().DwgConverter = "/opt/dwg2pdf {in} {out}";
+    F().TimerTimer();
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 2u);
+    // The operator asks for it from the window.
+    F().RetryFailedJob(SpoolPath("text.pdf"));
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 3u);
+    F().TimerTimer();
+    EXPECT_EQ(t.printer.drawings.size(), 3u);
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"text.pdf"});
 }
 
 TEST_F(DrawingCycleTest, DrawingIsArchivedOnlyOnceItsJobHasPrinted) {

@@ -43,6 +43,8 @@ TEST_F(CycleLeftoverTest, ASheetThatMetAFullDiskIsTriedAgainOnceTheRetryIsDue) {
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why();
     F().SpoolFolder = disk.Folder().string() + "/";
+    // The converted sheet is made in the job's own folder, on the same full disk.
+    t.p().reg.SetFolder("tmp", disk.Folder().string() + "/tmp/");
     // A pipe of 100 parts: its sheet is several times the size of its PCF.
     std::string pcf = "UNITS-BORE MM\r\nPIPELINE-REFERENCE F-1\r\n";
     for (int i = 0; i < 100; ++i)

@@ -54,7 +54,7 @@ TEST_F(CycleScheduleTest, AFileBeingWrittenIsLookedAtAgainOnceItCanHaveSettled) 
     // The settle time is two seconds; a shorter interval still applies.
     for (const Case c : {Case{10, 2000}, Case{1, 1000}}) {
         SetTid(c.tid);
-        F().FileTimeNow = [] { return fs::file_time_type::clock::now(); };
+        F().SettleMs = SettledFiles::kQuietMs;
         Job("fresh.pcf");
         EXPECT_EQ(Cycle(), c.expected) << c.tid;
         EXPECT_TRUE(t.printer.pages.empty());
@@ -62,17 +62,18 @@ TEST_F(CycleScheduleTest, AFileBeingWrittenIsLookedAtAgainOnceItCanHaveSettled) 
     }
 }
 
-TEST_F(CycleScheduleTest, NoCycleFollowsWithTheTimerOffOrAStopOnError) {
+TEST_F(CycleScheduleTest, NoCycleFollowsWithTheTimerOffAndAMissingFolderIsLookedAtAgain) {
     Job("a.pdf");
     SetTid(0);
     EXPECT_EQ(Cycle(), -1);
     EXPECT_EQ(t.printer.drawings.size(), 1u) << "a cycle asked for still runs";
 
+    // A fault never turns inspection off: it pauses until the folder is back.
     SetTid(10);
     F().ErrStop = true;
     F().SpoolFolder = (t.root / "gone").string() + "/";
-    EXPECT_EQ(Cycle(), -1) << "the stop on error turned inspection off";
-    EXPECT_EQ(F().Tid, 0);
+    EXPECT_EQ(Cycle(), 10000);
+    EXPECT_EQ(F().Tid, 10);
 }
 
 TEST_F(CycleScheduleTest, NoCycleStartsWhileOneRuns) {

@@ -26,17 +26,19 @@ class DropFolderTest : public SpoolTest {
     fs::path outside;
 };
 
-TEST_F(DropFolderTest, ALinkAtTheConvertedSheetsNameIsReplacedNotWrittenThrough) {
+TEST_F(DropFolderTest, NothingIsWrittenThroughALinkPlantedWhereAConvertedSheetWasOnceMade) {
     F().SaveArc = true;
     ExamplePcf("a.pcf");
-    // Whoever may write the spool folder can know the converted sheet's name.
-    fs::create_symlink(outside / "secret.txt", ClaimPath("a.pcf") + ".ppv");
+    // Earlier versions wrote the converted sheet beside its claim; whoever
+    // may write the spool folder could plant a link there.
+    const std::string planted = BareFileName(ClaimPath("a.pcf")) + ".ppv";
+    fs::create_symlink(outside / "secret.txt", spool / planted);
     F().TimerTimer();
     EXPECT_EQ(TestProgram::ReadFile(outside / "secret.txt"), "not for the spooler\n");
     EXPECT_EQ(t.printer.pages.size(), 1u);
     EXPECT_EQ(Names(archive), (std::vector<std::string>{"a.pcf", "a.ppv"}));
     EXPECT_FALSE(fs::is_symlink(archive / "a.ppv"));
-    EXPECT_TRUE(Names(spool).empty());
+    EXPECT_EQ(Names(spool), std::vector<std::string>{planted});
 }
 
 TEST_F(DropFolderTest, AJobThatIsALinkIsRefusedOnceAndHoldsBackNothing) {

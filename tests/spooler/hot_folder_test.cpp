@@ -25,17 +25,30 @@ struct SettleCase {
     std::vector<SettleStep> steps;
 };
 
-TEST(SettledFilesTest, FileIsSettledOnlyAfterTwoQuietSeconds) {
+// Settled only when this spooler has seen the file unchanged for two seconds
+// of its own clock: the file's time stamp never counts against the clock.
+TEST(SettledFilesTest, FileIsSettledOnlyAfterTwoQuietSecondsSeenByTheSpooler) {
     const std::vector<SettleCase> cases = {
-        {"old file", 60, {{0, "", -1, true}}},
+        {"old file", 60, {{0, "", -1, false}, {1999, "", -1, false}, {2000, "", -1, true}}},
         {"fresh file", 1, {{0, "", -1, false}, {1999, "", -1, false}, {2000, "", -1, true}}},
+        {"time stamp of a clock an hour ahead", -3600, {{0, "", -1, false}, {2000, "", -1, true}}},
         {"growing file",
          60,
-         {{0, "", -1, true},
+         {{0, "", -1, false},
           {500, "more", -1, false},
           {2400, "", -1, false},
           {2500, "", -1, true}}},
-        {"touched file", 60, {{0, "", -1, true}, {100, "", 0, false}, {2100, "", -1, true}}},
+        {"growing file whose writer keeps its time stamp 10 s old",
+         10,
+         {{0, "", -1, false},
+          {2000, "more", 10, false},
+          {4000, "more", 10, false},
+          {6000, "more", 10, false},
+          {7999, "", -1, false},
+          {8000, "", -1, true}}},
+        {"touched file",
+         60,
+         {{0, "", -1, false}, {2000, "", -1, true}, {2100, "", 0, false}, {4100, "", -1, true}}},
     };
     TestProgram t;  // for its temporary folder
     const fs::path dir = t.root;
@@ -50,27 +63,31 @@ TEST(SettledFilesTest, FileIsSettledOnlyAfterTwoQuietSeconds) {
                 TestProgram::WriteFile(file, TestProgram::ReadFile(file) + step.append);
             if (!step.append.empty() || step.touchedSecondsAgo >= 0)
                 fs::last_write_time(file, now - seconds(std::max(0, step.touchedSecondsAgo)));
-            EXPECT_EQ(settled.Settled(file, step.atMs, now), step.settled)
+            EXPECT_EQ(settled.Settled(file, step.atMs), step.settled)
                 << c.what << " at " << step.atMs;
         }
     }
+    // Without a settle time a file is taken at its first look; one that is
+    // gone is never settled.
+    SettledFiles atOnce(0);
+    EXPECT_TRUE(atOnce.Settled(dir / "job.pcf", 0));
+    EXPECT_FALSE(atOnce.Settled(dir / "gone.pcf", 0));
 }
 
 TEST(SettledFilesTest, FilesThatVanishedAreForgotten) {
     TestProgram t;
     SettledFiles settled;
-    const auto now = fs::file_time_type::clock::now();
     const fs::path kept = t.root / "kept.pcf";
     TestProgram::WriteFile(kept, "PIPE\r\n");
     for (int i = 0; i < 3000; ++i) {
         const fs::path file = t.root / ("job" + std::to_string(i) + ".pcf");
         TestProgram::WriteFile(file, "PIPE\r\n");
-        settled.Settled(file, i, now);
-        settled.Settled(kept, i, now);
+        settled.Settled(file, i);
+        settled.Settled(kept, i);
         fs::remove(file);
     }
     EXPECT_LE(settled.Remembered(), 1024u) << "taken or removed files are not kept for ever";
-    EXPECT_TRUE(settled.Settled(kept, 3000, now))
+    EXPECT_TRUE(settled.Settled(kept, 3000))
         << "a file still there is still known: seen unchanged for 3 s";
 }
 
@@ -90,28 +107,39 @@ class HotFolderTest : public SpoolTest {
 };
 
 TEST_F(HotFolderTest, FileStillBeingWrittenWaitsForALaterTick) {
-    JobWrittenAgo("a.pdf", "%PDF-1.4 part", 0);
+    F().SettleMs = SettledFiles::kQuietMs;
+    // Its time stamp says an hour ago: the writer set it, or its clock is behind.
+    JobWrittenAgo("a.pdf", "%PDF-1.4 part", 3600);
     F().TimerTimer();
     EXPECT_TRUE(t.printer.drawings.empty());
     EXPECT_EQ(F().StatusLabel, "READY FOR NEW JOBS, WAITING ...");
 
     t.clock.ms += 1000;
-    JobWrittenAgo("a.pdf", "%PDF-1.4 part two", 0);
+    JobWrittenAgo("a.pdf", "%PDF-1.4 part two", 3600);
     F().TimerTimer();
     EXPECT_TRUE(t.printer.drawings.empty());
 
-    t.clock.ms += 2000;  // two quiet seconds since the last change
+    t.clock.ms += 1999;
+    F().TimerTimer();
+    EXPECT_TRUE(t.printer.drawings.empty());
+
+    t.clock.ms += 1;  // two quiet seconds since the last change
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
     EXPECT_EQ(TestProgram::ReadFile(archive / "a.pdf"), "%PDF-1.4 part two");
 }
 
 TEST_F(HotFolderTest, SettledJobOfALaterKindRunsWhileAnEarlierOneIsWritten) {
+    F().SettleMs = SettledFiles::kQuietMs;
     JobWrittenAgo("a.pcf", "ISOGEN-FILES", 0);
     JobWrittenAgo("b.pdf", "%PDF", 60);
     F().TimerTimer();
+    EXPECT_TRUE(t.printer.drawings.empty()) << "nothing is taken at its first look";
+    t.clock.ms += SettledFiles::kQuietMs;
+    JobWrittenAgo("a.pcf", "ISOGEN-FILES more", 0);
+    F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("b.pdf"));
+    EXPECT_EQ(t.printer.drawings[0].title, "b.pdf");
     EXPECT_TRUE(fs::exists(spool / "a.pcf"));
 }
 

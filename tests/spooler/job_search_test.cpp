@@ -101,7 +101,11 @@ TEST(JobSearchTest, FindsTheNextJobInTheSearchOrder) {
         for (const auto& entry : listing)
             if (std::find(c.failed.begin(), c.failed.end(), entry.name) != c.failed.end())
                 memory.Failed("/spool/" + entry.name, entry, JobMemory::kNever);
-        const JobSearch search{"/spool/", "/archive/", false, 0, kNow};
+        // The files that are not fresh were seen, as they are, a settle time ago.
+        for (const auto& entry : listing)
+            if (entry.modified != kNow)
+                memory.Consider("/spool/" + entry.name, entry, 0);
+        const JobSearch search{"/spool/", "/archive/", false, SettledFiles::kQuietMs};
         const FoundJob found = FindSpoolJob(listing, memory, search);
         EXPECT_EQ(found.kind, c.kind) << c.what;
         EXPECT_EQ(found.name, c.name) << c.what;
@@ -116,7 +120,9 @@ TEST(JobSearchTest, FindsTheNextJobInTheSearchOrder) {
 TEST(JobSearchTest, DrawingsKeepTheirNamesWithTheArchiveOn) {
     const std::vector<SpoolEntry> listing = {{"Plan 7.dwg", 10, kNow - hours(1)}};
     JobMemory memory;
-    const FoundJob found = FindSpoolJob(listing, memory, {"/s/", "/a/", true, 0, kNow});
+    memory.Consider("/s/Plan 7.dwg", listing[0], 0);
+    const FoundJob found =
+        FindSpoolJob(listing, memory, {"/s/", "/a/", true, SettledFiles::kQuietMs});
     EXPECT_EQ(found.kind, JobKind::Dwg);
     EXPECT_EQ(found.archivePath, "/a/Plan 7.dwg");
 }
@@ -125,14 +131,15 @@ TEST(JobMemoryTest, AFailedFileIsTakenAgainWhenDueOrChanged) {
     const SpoolEntry seen{"a.pdf", 10, kNow - hours(1)};
     JobMemory memory;
     memory.Failed("/s/a.pdf", seen, 5000);
-    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 4999, kNow), JobMemory::Verdict::PassOver);
-    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 5000, kNow), JobMemory::Verdict::Take);
+    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 4999), JobMemory::Verdict::PassOver);
+    // Due, and then taken once it has been seen settled.
+    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 5000), JobMemory::Verdict::Settling);
+    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 7000), JobMemory::Verdict::Take);
 
     memory.Stuck("/s/a.pdf", seen);
-    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 1'000'000, kNow), JobMemory::Verdict::PassOver);
+    EXPECT_EQ(memory.Consider("/s/a.pdf", seen, 1'000'000), JobMemory::Verdict::PassOver);
     const SpoolEntry rewritten{"a.pdf", 12, kNow};
-    EXPECT_EQ(memory.Consider("/s/a.pdf", rewritten, 1'000'000, kNow),
-              JobMemory::Verdict::Settling);
+    EXPECT_EQ(memory.Consider("/s/a.pdf", rewritten, 1'000'000), JobMemory::Verdict::Settling);
     EXPECT_FALSE(memory.Remembers("/s/a.pdf"));
 
     memory.Failed("/s/b.pdf", seen, JobMemory::kNever);

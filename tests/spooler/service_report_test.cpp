@@ -31,6 +31,7 @@ class ServiceReportTest : public SpoolTest {
         ini.WriteInteger("PRINTSERVER", "SaveJobs", 1);
         F().FormShow();
         F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
+        F().SettleMs = 0;
     }
     std::vector<std::string> lines;
 };
@@ -93,7 +94,7 @@ TEST_F(ServiceReportTest, TheStatusPageNamesThePrintedAndTheFailedJobEscaped) {
     t.clock.ms += 5000;  // past the page's pause between batch cycles
     F().TimerTimer();
     Job("waits.ppv", "not yet");
-    F().FileTimeNow = [] { return fs::file_time_type::clock::now(); };  // still settling
+    F().SettleMs = SettledFiles::kQuietMs;  // seen once: still settling
     t.clock.ms += 5000;
     F().TimerTimer();
     const std::string page = Page();

@@ -76,7 +76,9 @@ class SpoolTest : public ::testing::Test {
         F().LogFolder = logs.string() + "/";
         F().ErrStop = true;
         F().WatchFolder = false;
-        // Every job file counts as written long ago unless a test says otherwise.
+        // Every job file counts as settled at its first look, and every other
+        // spooler's heartbeat as old, unless a test says otherwise.
+        F().SettleMs = 0;
         F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
         view.form = &F();
     }

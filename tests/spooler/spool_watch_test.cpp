@@ -95,15 +95,15 @@ TEST(WatchedFilesTest, HiddenNamesStartNothingAndLostEventsForgetAll) {
     EXPECT_EQ(watched.WordOn("c.pcf", 70), Word::Unknown);
 }
 
-// The spooler with its watch on a real folder. Job files count as written
-// just now, so that the spooler's own looks would not take them at once.
+// The spooler with its watch on a real folder, and its own looks with their
+// settle time, so that they would not take a job at once.
 class SpoolWatchTest : public SpoolTest {
   protected:
     void SetUp() override {
         SpoolTest::SetUp();
         F().view = &view;
         F().WatchFolder = true;
-        F().FileTimeNow = [] { return fs::file_time_type::clock::now(); };
+        F().SettleMs = SettledFiles::kQuietMs;
         F().Tid = 10;
         F().TidChange();
         t.printer.drawingOk = true;
@@ -130,7 +130,7 @@ TEST_F(SpoolWatchTest, AJobMovedInIsTakenAtOnce) {
     EXPECT_EQ(Heard(), std::vector<int>{0});
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("a.pdf"));
+    EXPECT_FALSE(fs::exists(spool / "a.pdf"));
     EXPECT_TRUE(Heard().empty()) << "the spooler's own claim and clean-up start nothing";
 }
 

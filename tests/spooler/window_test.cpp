@@ -1,4 +1,5 @@
 // The spooler window's handlers and its "PRINTSERVER" settings.
+#include "platform/job_file.h"
 #include "tests/spooler/spool_fixture.h"
 
 namespace {
@@ -47,7 +48,22 @@ TEST_F(SpoolerWindowTest, StartAndEndLeaveNoClaimOfThisSpoolerBehind) {
     // Left by an earlier process that had this spooler's host and id.
     const std::string own = ClaimFileName("old.pcf", F().Claims().Owner());
     Job(own);
+    // Another spooler with the same host name and process id (another
+    // container): its claim is its own business.
+    const std::string twin = ClaimFileName("twin.pcf", ClaimOwnerOfThisProcess(t.host.computer));
+    ASSERT_NE(twin, own);
+    Job(twin);
+    // A job folder that a killed spooler left in the tree's tmp.
+    const std::string leftover = t.p().reg.solvantapath("tmp") + PrivateFolder::kPrefix + "k1ll3d";
+    fs::create_directories(leftover);
+    // A PDF half written when the spooler was killed.
+    const std::string exported = t.p().reg.solvantapath("export\\pdf");
+    TestProgram::WriteFile(exported + ".BW101.pdf.k1ll3d00.part", "%PDF-1.4 half");
     Show();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(Names(exported).empty());
+    EXPECT_TRUE(fs::exists(spool / twin));
+    fs::remove(spool / twin);
     EXPECT_EQ(F().ClaimTimeout, JobClaims::kLeastTimeoutSeconds);
     EXPECT_TRUE(fs::exists(spool / "old.pcf"));
     EXPECT_FALSE(fs::exists(spool / own));
@@ -78,7 +94,7 @@ TEST_F(SpoolerWindowTest, RelativeFoldersAreTakenFromTheConfigurationFilesFolder
     EXPECT_FALSE(fs::exists(t.root / "spool" / "ppv")) << "only the default folder is created";
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("a.pdf", t.root / "jobs" / "in"));
+    EXPECT_EQ(t.printer.drawings[0].title, "a.pdf");
     EXPECT_TRUE(fs::exists(t.root / "data" / "docs" / "spool.pdf"));
     EXPECT_TRUE(fs::exists(logs / "vimoprn.log"));
     F().FormClose();
@@ -107,7 +123,7 @@ TEST_F(SpoolerWindowTest, DefaultSpoolFolderNamesTheFolderItSays) {
     TestProgram::WriteFile(t.root / "spool" / "ppva.pdf", "%PDF");  // beside it: not a job
     F().TimerTimer();
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_EQ(t.printer.drawings[0].path, ClaimPath("a.pdf", t.root / "spool" / "ppv"));
+    EXPECT_EQ(t.printer.drawings[0].title, "a.pdf");
     EXPECT_TRUE(fs::exists(t.root / "data" / "docs" / "spool.pdf"));
     EXPECT_TRUE(fs::exists(t.root / "spool" / "ppva.pdf"));
 }
