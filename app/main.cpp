@@ -154,22 +154,27 @@ int main(int argc, char** argv) {
         code = program.CreateWindows();
     }
     if (code != 0) {
+        if (program.preview && !program.preview->CommandLineError.empty())
+            std::cerr << "vimoprn: " << program.preview->CommandLineError << std::endl;
         program.End();
         return code;
     }
 
+    // The conversion's warnings are heard whatever the log settings say.
+    auto printWarnings = [&program] {
+        for (const std::string& line : program.preview->CommandLineWarnings)
+            std::cerr << line << std::endl;
+    };
     if (exportMode) {
         std::string error;
         code = ExportSheet(program, line.file, line.exportTo, error);
-        if (!program.preview->CommandLineWarning.empty())
-            std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
+        printWarnings();
         if (code != 0 && !error.empty())
             std::cerr << "vimoprn: " << error << std::endl;
         program.End();
         return code;
     }
-    if (!program.preview->CommandLineWarning.empty())
-        std::cerr << "vimoprn: " << program.preview->CommandLineWarning << std::endl;
+    printWarnings();
     if (program.preview->CommandLinePrint) {
         std::string why;
         if (!program.SelectCommandLinePrinter(why)) {

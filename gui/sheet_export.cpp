@@ -133,11 +133,10 @@ int ExportSheet(Program& program, const std::string& file, const std::string& ou
         program.textfil.FeilNr = 0;
         program.pcf.ConvertPcf(source, sheet);
         if (program.textfil.FeilNr != 0) {
-            error = "konvertering av " + source + " feilet med feil " +
-                    std::to_string(program.textfil.FeilNr);
+            error = form.ConversionError(source);
             return program.textfil.FeilNr;
         }
-        form.CommandLineWarning = form.NoPartsWarning(source);
+        form.TakeConversionWarnings(source);
         form.SheetFileName = sheet;
     }
 

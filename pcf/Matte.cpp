@@ -149,6 +149,12 @@ bool Normalise(Vector3& v) {
     return true;
 }
 
+std::optional<Vector3> Direction(Vector3 v) {
+    if (!Normalise(v))
+        return std::nullopt;
+    return v;
+}
+
 double TurnRotation(const Vector3& axis, const Vector3& reference, const Vector3& turn) {
     // Looking along the axis with the reference up, the right hand points
     // along axis x reference.

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 
 class TMeldingForm;
@@ -71,6 +72,8 @@ Vector3 Across(const Vector3& v, const Vector3& axis);
 // The vector scaled to length 1; false (and v unchanged) when it is too short
 // to have a direction.
 bool Normalise(Vector3& v);
+// The unit vector along v; none when v is too short to have a direction.
+std::optional<Vector3> Direction(Vector3 v);
 
 // How a pipe turns about its own axis at a bend or a branch: the angle from
 // `reference` to `turn`, both square to the unit vector `axis` along which

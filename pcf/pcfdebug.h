@@ -17,7 +17,7 @@ class PcfConverter {
     static constexpr int kTooManyParts = 99003;
     // A PCF whose UNITS-BORE or UNITS-CO-ORDS names a unit the program does
     // not know.
-    static constexpr int kUnknownUnit = 99004;
+    static constexpr int kUnknownUnit = 99005;
 
     // Converts one PCF into one PPV file; the outcome is left in FeilNr.
     void ConvertPcf(const std::string& pcfPath, const std::string& ppvPath);

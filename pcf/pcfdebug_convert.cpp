@@ -73,10 +73,16 @@ bool HasExtent(const PcfComponent& c) {
     return extent;
 }
 
-std::optional<Vector3> Direction(Vector3 v) {
-    if (!Normalise(v))
-        return std::nullopt;
-    return v;
+// A part the exporter wrote twice: of the same keyword, with its end points
+// where the other's are, in either order.
+bool IsCopyOf(const PcfComponent& a, const PcfComponent& b) {
+    if (a.keyword != b.keyword || a.endPoints < 2 || b.endPoints < 2)
+        return false;
+    auto same = [](const PcfPoint& p, const PcfPoint& q) {
+        return Length(Between(p, q)) <= kJoinDistance;
+    };
+    return (same(a.ends[0], b.ends[0]) && same(a.ends[1], b.ends[1])) ||
+           (same(a.ends[0], b.ends[1]) && same(a.ends[1], b.ends[0]));
 }
 
 // The foot of the point on the line through a and b.
@@ -92,48 +98,6 @@ PcfPoint FootOn(const PcfPoint& a, const PcfPoint& b, const PcfPoint& p) {
 }
 
 }  // namespace
-
-void RunOrientation::Reset() {
-    axis_.reset();
-    reference_.reset();
-}
-
-void RunOrientation::Start(const Vector3& axis, const std::optional<Vector3>& reference) {
-    axis_ = axis;
-    reference_ = reference;
-}
-
-void RunOrientation::GoOn(Vector3 direction) {
-    if (!Normalise(direction))
-        return;
-    axis_ = direction;
-    // A joint at an angle without a bend carries the reference over as far as
-    // it can; one along the new axis says nothing any more.
-    if (reference_)
-        reference_ = Direction(Across(*reference_, direction));
-}
-
-double RunOrientation::Rotation(const Vector3& axis, const Vector3& turn) const {
-    if (!reference_)
-        return 0;
-    std::optional<Vector3> reference = Direction(Across(*reference_, axis));
-    if (!reference)
-        return 0;
-    return TurnRotation(axis, *reference, turn);
-}
-
-void RunOrientation::AfterBend(const Vector3& in, const Vector3& turn, const Vector3& out) {
-    // The inside of the bend, seen from where the pipe leaves it: the turn
-    // direction carried round the bend.
-    double cosine = Dot(in, out);
-    double sine = Dot(turn, out);
-    axis_ = out;
-    reference_ = Direction(Sum(Scaled(turn, cosine), Scaled(in, -sine)));
-}
-
-void RunOrientation::SetReference(const Vector3& side) {
-    reference_ = side;
-}
 
 PcfConversion::PcfConversion(Program& program, PcfConverter& results, const std::string& pcfPath)
     : program_(program),
@@ -180,7 +144,7 @@ bool PcfConversion::ReadModel(const std::string& jobFile) {
 }
 
 void PcfConversion::WriteSheet(const std::string& ppvPath) {
-    walk_ = FileOrderSteps(WalkPartsOf(model_));
+    walk_ = WalkPipe(WalkPartsOf(model_));
     const std::size_t parts = model_.components.size();
     rowOfPart_.assign(parts, 0);
     directionOf_.assign(parts, std::nullopt);
@@ -263,6 +227,10 @@ void PcfConversion::StartRun(const WalkStep& step) {
                          ? rowOfPart_[step.fromPart]
                          : 0;
     runMark_ = from > 0 ? "FRA POS " + std::to_string(from) : "SEPARAT DEL";
+    if (from > 0 && IsCopyOf(model_.components[step.part], model_.components[step.fromPart]))
+        WarnAbout(model_.components[step.part],
+                  "står der linje " + std::to_string(model_.components[step.fromPart].line) +
+                      " står: delen er skrevet to ganger");
     orientation_.Reset();
     // A branch's first bend turns against the run it comes off.
     auto frame = branchFrames_.find(step.fromPart);
@@ -270,6 +238,12 @@ void PcfConversion::StartRun(const WalkStep& step) {
     if (frame != branchFrames_.end() && entry &&
         Length(Between(frame->second.at, *entry)) <= kJoinDistance)
         orientation_.Start(frame->second.branch, frame->second.reference);
+}
+
+const PcfPoint* PcfConversion::EntryEnd(const PcfComponent& c, const WalkStep& step) const {
+    if (step.entryKind == WalkEntryKind::kEnd)
+        return PointOf(c, step.entryKind, step.entryIndex);
+    return c.endPoints > 0 ? &c.ends[0] : nullptr;
 }
 
 const PcfPoint* PcfConversion::PointOf(const PcfComponent& c, WalkEntryKind kind, int index) const {
@@ -333,8 +307,7 @@ void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const
     // Cells 7 to 9: where the walk enters the part, so that the row can be
     // tied to its part in the model.
     if (const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex)) {
-        for (double v : {entry->x, entry->y, entry->z})
-            writer_.WriteCell(OneDecimal(std::isfinite(v) ? v : 0));
+        for (double v : {entry->x, entry->y, entry->z}) writer_.WriteFixedCell(v, 1, 100);
     } else {
         for (int i = 0; i < 3; ++i) writer_.WriteCell("");
     }
@@ -397,11 +370,7 @@ void PcfConversion::StraightRow(const WalkStep& step, const char* kind) {
     BeginPartRow(step, kind);
     writer_.WriteNumberCell(LengthOfEnds(c), program_.LengthDecimals);
     GoOn(step);
-    const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex);
-    const PcfPoint* sized = step.entryKind == WalkEntryKind::kEnd ? entry
-                            : c.endPoints > 0                     ? &c.ends[0]
-                                                                  : nullptr;
-    FinishRow(step, sized, nullptr);
+    FinishRow(step, EntryEnd(c, step), nullptr);
 }
 
 void PcfConversion::ReducerRow(const WalkStep& step) {
@@ -411,9 +380,7 @@ void PcfConversion::ReducerRow(const WalkStep& step) {
     writer_.WriteNumberCell(LengthOfEnds(c), program_.LengthDecimals);
     for (int i = 0; i < 3; ++i) writer_.WriteCell("");
     // Along the walk: from the end it enters to the other one.
-    const PcfPoint* entry = step.entryKind == WalkEntryKind::kEnd
-                                ? PointOf(c, step.entryKind, step.entryIndex)
-                                : (c.endPoints > 0 ? &c.ends[0] : nullptr);
+    const PcfPoint* entry = EntryEnd(c, step);
     const PcfPoint* exit = nullptr;
     if (c.endPoints >= 2)
         exit = entry == &c.ends[1] ? &c.ends[0] : &c.ends[1];
@@ -472,9 +439,7 @@ void PcfConversion::BendRow(const WalkStep& step) {
     CheckEnds(c);
     BeginPartRow(step, "bend");
     const double angle = BendAngleOf(c, entry, exit);
-    const PcfPoint* sized = step.entryKind == WalkEntryKind::kEnd ? entry
-                            : c.endPoints > 0                     ? &c.ends[0]
-                                                                  : nullptr;
+    const PcfPoint* sized = EntryEnd(c, step);
     // The tangent is the model's own centre-to-end where it has one; else
     // the file's bend radius, else the standard radius of its size.
     double tangent = 0;
@@ -578,9 +543,7 @@ void PcfConversion::TeeRow(const WalkStep& step) {
         writer_.WriteCell("");
         writer_.WriteCell(RotationWord(*rotation));
     }
-    const PcfPoint* run = step.entryKind == WalkEntryKind::kEnd ? entry
-                          : c.endPoints > 0                     ? &c.ends[0]
-                                                                : nullptr;
+    const PcfPoint* run = EntryEnd(c, step);
     FinishRow(step, run, branch);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -269,6 +270,14 @@ bool PcfReader::AtEnd() {
 
 double PcfReader::Number(std::string_view word) {
     double value = 0;
+    // Nearly every number word of a PCF is a plain decimal number.
+    if (!word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '-' || word[0] == '.')) {
+        const char* end = word.data() + word.size();
+        auto res = std::from_chars(word.data(), end, value);
+        if (res.ec == std::errc() && res.ptr == end && std::isfinite(value))
+            return value;
+        value = 0;
+    }
     bool infinite = false;
     // Most words are a plain number. Design systems write exponents in
     // either case ("1.5e3").

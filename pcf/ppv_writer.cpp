@@ -43,25 +43,29 @@ std::string ScientificText(double value) {
 
 namespace {
 
+// The longest text the quick rendering writes, padding included.
+constexpr int kQuickTextRoom = 64;
+
 // The common case of a fixed-point cell, a value of a few whole digits whose
-// last place is clearly not a half, written straight into its text; false
-// where only the full rounding can tell.
-bool QuickFixedText(double value, int decimals, int width, std::string& text) {
+// last place is clearly not a half, written straight into `out` (its length
+// returned); -1 where only the full rounding can tell. Width 0 with no
+// decimals is NumToText's general form, and width 100 asks for no padding.
+int QuickFixedText(double value, int decimals, int width, char* out) {
     static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
-        return false;
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value) || (width == 0 && decimals == 0))
+        return -1;
     const double scaled = std::fabs(value) * kPowers[decimals];
     if (!(scaled < 1e9))
-        return false;
+        return -1;
     const auto whole = static_cast<long long>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-6)
-        return false;
+        return -1;
     const long long rounded = whole + (fraction > 0.5 ? 1 : 0);
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
-    int count = static_cast<int>(end - digits);
-    char buf[48];
+    const int count = static_cast<int>(end - digits);
+    char buf[32];
     int n = 0;
     if (std::signbit(value) && rounded != 0)
         buf[n++] = '-';
@@ -74,22 +78,25 @@ bool QuickFixedText(double value, int decimals, int width, std::string& text) {
     if (decimals > 0) {
         buf[n++] = '.';
         for (int i = count; i < decimals; ++i) buf[n++] = '0';
-        int fromDigit = count > decimals ? count - decimals : 0;
+        const int fromDigit = count > decimals ? count - decimals : 0;
         std::memcpy(buf + n, digits + fromDigit, count - fromDigit);
         n += count - fromDigit;
     }
-    text.assign(width != 100 && width > n ? width - n : 0, ' ');
-    text.append(buf, n);
-    return true;
+    const int pad = width != 100 && width > n ? width - n : 0;
+    if (pad + n > kQuickTextRoom)
+        return -1;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, buf, n);
+    return pad + n;
 }
 
 }  // namespace
 
 std::string FixedCellText(double value, int decimals, int width) {
-    std::string text;
-    // Width 0 with no decimals is NumToText's general form.
-    if ((width != 0 || decimals != 0) && QuickFixedText(value, decimals, width, text))
-        return text;
+    char text[kQuickTextRoom];
+    const int n = QuickFixedText(value, decimals, width, text);
+    if (n >= 0)
+        return std::string(text, n);
     return NumToText(width, decimals, value);
 }
 
@@ -217,7 +224,24 @@ void PpvWriter::WriteCell(std::string_view text) {
 }
 
 void PpvWriter::WriteNumberCell(double value, int decimals) {
-    WriteCell(NumberCellText(Finite(value), decimals));
+    if (decimals < 0)
+        WriteCell(NumberCellText(Finite(value), decimals));
+    else
+        WriteFixedCell(value, decimals, 10);
+}
+
+void PpvWriter::WriteFixedCell(double value, int decimals, int width) {
+    value = Finite(value);
+    char text[kQuickTextRoom + 2];
+    const int n = QuickFixedText(value, decimals, width, text);
+    if (n < 0) {
+        WriteCell(FixedCellText(value, decimals, width));
+        return;
+    }
+    text[n] = '\r';
+    text[n + 1] = '\n';
+    table_.append(text, n + 2);
+    ++cellCounter;
 }
 
 void PpvWriter::EndRow() {

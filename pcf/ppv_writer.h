@@ -52,6 +52,8 @@ class PpvWriter {
     void BeginRow();
     void WriteCell(std::string_view text);
     void WriteNumberCell(double value, int decimals);
+    // A number as FixedCellText(value, decimals, width) writes it.
+    void WriteFixedCell(double value, int decimals, int width);
     void EndRow();
     // Writes the header, the rows, "END TABLE" and the lines that follow it
     // (the sheet's sections), and closes the file.

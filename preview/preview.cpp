@@ -68,20 +68,35 @@ int TPreviewForm::HandleCommandLine(const std::vector<std::string>& args) {
         return 0;
     program_.textfil.FeilNr = 0;
     program_.pcf.ConvertPcf(SheetFileName, sheetPath);
-    if (program_.textfil.FeilNr != 0)
+    if (program_.textfil.FeilNr != 0) {
+        CommandLineError = ConversionError(SheetFileName);
         return program_.textfil.FeilNr;
-    // Drawn all the same: whoever named the file sees the sheet and the warning.
-    CommandLineWarning = NoPartsWarning(SheetFileName);
+    }
+    // Drawn all the same: whoever named the file sees the sheet and the warnings.
+    TakeConversionWarnings(SheetFileName);
     SheetFileName = sheetPath;
     return 0;
 }
 
-std::string TPreviewForm::NoPartsWarning(const std::string& pcfPath) const {
-    if (program_.pcf.PartRowsWritten() > 0)
-        return {};
-    const std::string warning = "ADVARSEL: " + pcfPath + " har ingen deler; arket blir tomt";
+void TPreviewForm::TakeConversionWarnings(const std::string& pcfPath) {
+    CommandLineWarnings = program_.pcf.Warnings();
+    const std::string nothing = program_.pcf.NothingToShow();
+    if (nothing.empty())
+        return;
+    const std::string warning =
+        "ADVARSEL: " + pcfPath +
+        (nothing == "no parts" ? " har ingen deler" : " har ingen deler med lengde") +
+        "; arket blir tomt";
     program_.textfil.WriteLog(warning);
-    return warning;
+    CommandLineWarnings.push_back(warning);
+}
+
+std::string TPreviewForm::ConversionError(const std::string& pcfPath) const {
+    std::string error = "konvertering av " + pcfPath + " feilet med feil " +
+                        std::to_string(program_.textfil.FeilNr);
+    if (!program_.pcf.Refusal().empty())
+        error += ": " + program_.pcf.Refusal();
+    return error;
 }
 
 bool TPreviewForm::RunCommandLinePrint(std::string& why) {

@@ -46,17 +46,24 @@ class TPreviewForm {
     bool CommandLinePrint = false;
 
     // Start-up handling of the command line (at creation). Returns 0, or the
-    // error number of a failed conversion to end the program with.
+    // error number of a failed conversion to end the program with (and its
+    // reason in CommandLineError).
     int HandleCommandLine(const std::vector<std::string>& args);
+    std::string CommandLineError;
     // After all windows exist: the "-print" run of the command line. True
     // when the sheet was printed; otherwise the reason is in `why`.
     bool RunCommandLinePrint(std::string& why);
-    // A warning about the sheet named on the command line (a PCF that gave no
-    // part), for standard error; empty when none.
-    std::string CommandLineWarning;
-    // The warning for a PCF whose conversion wrote no part row; empty when it
-    // wrote some.
-    std::string NoPartsWarning(const std::string& pcfPath) const;
+    // The warnings of the conversion of the PCF named on the command line (and
+    // that it gave nothing to show), each a line for standard error that
+    // begins with its severity word.
+    std::vector<std::string> CommandLineWarnings;
+    // Takes the last conversion's warnings into CommandLineWarnings, with the
+    // warning for a sheet that shows nothing (no part, or no part of any
+    // length), which is logged too.
+    void TakeConversionWarnings(const std::string& pcfPath);
+    // Why the last conversion failed, for the command line ("konvertering av
+    // ... feilet med feil N" and what the PCF held that made it fail).
+    std::string ConversionError(const std::string& pcfPath) const;
 
     // Outcomes of a load of their own.
     static constexpr int kWrongVersion = 99001;

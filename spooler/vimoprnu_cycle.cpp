@@ -461,14 +461,18 @@ bool TForm2::ConvertPcfJob(Job& job) {
     if (error != 0) {
         // A full disk is mended by freeing space, not by changing the PCF.
         const bool noSpace = error == ENOSPC || error == EDQUOT;
+        const std::string& why = s_.pcf.Refusal();
         FailJob(job, kConvLamp,
-                "*** ERROR converting " + job.found.path + " (" + std::to_string(error) + ")",
+                "*** ERROR converting " + job.found.path + " (" + std::to_string(error) + ")" +
+                    (why.empty() ? "" : ": " + why),
                 noSpace);
         return false;
     }
-    // A sheet without a single part would print as an empty frame.
-    if (s_.pcf.PartRowsWritten() == 0) {
-        FailJob(job, kConvLamp, "*** ERROR converting " + job.found.path + ": no parts", false);
+    // A sheet without a single part, or of parts that are all points, would
+    // print as an empty frame.
+    const std::string nothing = s_.pcf.NothingToShow();
+    if (!nothing.empty()) {
+        FailJob(job, kConvLamp, "*** ERROR converting " + job.found.path + ": " + nothing, false);
         return false;
     }
     SetLamp(kConvLamp, kLampIdle);

@@ -205,18 +205,20 @@ TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRows) {
     EXPECT_EQ(t.p().pcf.PartRowsWritten(), 5);
     EXPECT_EQ(sheet.rows[1],
               PartRow({"1", "rør", "    1000.0"}, kAtOrigin, "", kFixedNext, "114.3"));
-    // the olet adds no length and is entered at its centre; its size is that
-    // of its branch, the header's its second
-    EXPECT_EQ(sheet.rows[2], PartRow({"2", "sadel", "       0.0"}, {"500.0", "0.0", "0.0"}, "",
-                                     kFixedNext, " 60.3", "114.3"));
-    EXPECT_EQ(sheet.rows[3], PartRow({"3", "flens", "      30.0"}, {"1000.0", "0.0", "0.0"}, "",
+    EXPECT_EQ(sheet.rows[2], PartRow({"2", "flens", "      30.0"}, {"1000.0", "0.0", "0.0"}, "",
                                      kFixedNext, "114.3"));
     // a bend whose ANGLE is written in degrees
-    EXPECT_EQ(sheet.rows[4],
-              PartRow({"4", "bend", "     152.5", "      90.0", "       0.0", "       0.0", "IN"},
+    EXPECT_EQ(sheet.rows[3],
+              PartRow({"3", "bend", "     152.5", "      90.0", "       0.0", "       0.0", "IN"},
                       {"1030.0", "0.0", "0.0"}, "", kFixedNext, "114.3"));
-    EXPECT_EQ(sheet.rows[5], PartRow({"5", "reduksjon", "     150.0", "", "", "", "DEC"},
+    EXPECT_EQ(sheet.rows[4], PartRow({"4", "reduksjon", "     150.0", "", "", "", "DEC"},
                                      {"1182.5", "0.0", "152.5"}, "", kFixedNext, "114.3", " 88.9"));
+    // the olet adds no length and is entered at its centre, in a run of its
+    // own off the pipe it stands on; its size is that of its branch, the
+    // header's its second
+    EXPECT_EQ(sheet.rows[5], PartRow({"5", "sadel", "       0.0"}, {"500.0", "0.0", "0.0"}, "",
+                                     kFixedNext, " 60.3", "114.3"));
+    EXPECT_EQ(sheet.sections, (std::vector<std::string>{"BEGIN RUNS", "5;FRA POS 1", "END RUNS"}));
     // parts without a symbol are named once per keyword; others pass in silence
     EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 2 CAP passed over"), 1);
     EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 1 VALVE-ANGLE passed over"), 1);
@@ -228,26 +230,30 @@ TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRows) {
 
 TEST_F(ConvertTest, BoresInMillimetresOfInchSizesAndOutsideDiameters) {
     t.p().textfil.LogActive = true;
-    WrittenSheet sheet = ConvertText(
-        "X END\nPIPE\n END-POINT 0 0 0 152.4000\n END-POINT 0 0 1000 152.4000\n"
-        "ELBOW\n END-POINT 0 0 1000 152.4\n END-POINT 0 228.5 1228.5 152.4\n"
-        " CENTRE-POINT 0 0 1228.5\n ANGLE 9000\n"
-        "PIPE\n END-POINT 0 0 0 57.0\n END-POINT 0 0 500 57.0\n"
-        "ELBOW\n END-POINT 0 0 0 57.0\n END-POINT 0 72 72 57.0\n CENTRE-POINT 0 0 72\n"
-        " ANGLE 9000\n"
-        "PIPE\n END-POINT 0 0 0 168.0\n END-POINT 0 0 500 168.0\nGASKET\n");
-    ASSERT_EQ(sheet.rows.size(), 6u);
-    // 6" times 25.4: the outside diameter and bend radius of 150
-    EXPECT_EQ(sheet.rows[1][19], "168.3");
-    EXPECT_EQ(sheet.rows[2][2], "     228.5");
-    EXPECT_EQ(sheet.rows[2][19], "168.3");
-    // an outside diameter that only its own entry has: its own radius too
-    EXPECT_EQ(sheet.rows[3][19], " 57.0");
-    EXPECT_EQ(sheet.rows[4][2], "      72.0");
-    EXPECT_EQ(sheet.rows[4][19], " 57.0");
-    // a measured outside diameter within 1 % of a size stands for it
-    EXPECT_EQ(sheet.rows[5][19], "168.3");
-    EXPECT_EQ(LogLines("finnes ikke i rørtabellen (" + pcfPath + ")"), 0);
+    struct Case {
+        std::string lines;
+        const char* length;
+        const char* diameter;
+    };
+    const Case cases[] = {
+        // 6" times 25.4: the outside diameter and bend radius of 150
+        {"PIPE\n END-POINT 0 0 0 152.4000\n END-POINT 0 0 1000 152.4000\n", "    1000.0", "168.3"},
+        {"ELBOW\n END-POINT 0 0 1000 152.4\n END-POINT 0 228.5 1228.5 152.4\n ANGLE 9000\n",
+         "     228.5", "168.3"},
+        // an outside diameter that only its own entry has: its own radius too
+        {"PIPE\n END-POINT 0 0 0 57.0\n END-POINT 0 0 500 57.0\n", "     500.0", " 57.0"},
+        {"ELBOW\n END-POINT 0 0 0 57.0\n END-POINT 0 72 72 57.0\n ANGLE 9000\n", "      72.0",
+         " 57.0"},
+        // a measured outside diameter within 1 % of a size stands for it
+        {"PIPE\n END-POINT 0 0 0 168.0\n END-POINT 0 0 500 168.0\n", "     500.0", "168.3"},
+    };
+    for (const auto& c : cases) {
+        WrittenSheet sheet = ConvertText("X END\n" + c.lines + "GASKET\n");
+        ASSERT_EQ(sheet.rows.size(), 2u) << c.lines;
+        EXPECT_EQ(sheet.rows[1][2], c.length) << c.lines;
+        EXPECT_EQ(sheet.rows[1][19], c.diameter) << c.lines;
+        EXPECT_EQ(LogLines("finnes ikke i rørtabellen (" + pcfPath + ")"), 0) << c.lines;
+    }
 }
 
 TEST_F(ConvertTest, BendAnglesAreCheckedAgainstTheirGeometry) {

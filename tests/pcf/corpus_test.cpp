@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "app/program.h"
 #include "pcf/text_helpers.h"
@@ -62,9 +63,9 @@ bool Near(const Point& a, const Point& b) {
 
 // The points where the sheet may enter a part.
 std::vector<Point> EntriesOf(const Part& part) {
-    if (part.kind == "sadel" && part.centre)
-        return {*part.centre};
     std::vector<Point> points = part.ends;
+    if (part.kind == "sadel" && part.centre)
+        points.push_back(*part.centre);
     points.insert(points.end(), part.branches.begin(), part.branches.end());
     return points;
 }
@@ -211,6 +212,11 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
         EXPECT_TRUE(oracle::DiameterFits(second->bore, TextToNum(row[20]), model))
             << where << " second bore " << second->bore << " shows " << row[20];
     }
+    // a reducer widens or narrows along the walk, from its entry end to its other end
+    if (kind == "reduksjon") {
+        const bool widens = row.size() > 20 && TextToNum(row[20]) > TextToNum(row[19]);
+        EXPECT_EQ(row[6], widens ? "INC" : "DEC") << where;
+    }
     if (row.size() > 20) {
         EXPECT_NE(row[20], row[19]) << where;
         EXPECT_TRUE(second) << where << ": a second size of nothing";
@@ -336,6 +342,120 @@ TEST(PcfCorpus, AModelMovedFarAwayGivesTheSameSheet) {
         }
         EXPECT_EQ(here.sections, there.sections) << name;
     }
+}
+
+// Which row parts join: directly, or through parts that give no row (welds,
+// gaskets, parts passed over), in chains of any length.
+std::vector<std::set<int>> RowJoins(const Model& model) {
+    const int n = static_cast<int>(model.parts.size());
+    // A box around each part, grown by what may still join it, so that most
+    // pairs are passed over at once.
+    struct Box {
+        Point low, high;
+    };
+    std::vector<Box> boxes(n);
+    for (int i = 0; i < n; ++i) {
+        std::vector<Point> points = oracle::PointsOf(model.parts[i]);
+        if (points.empty()) {
+            boxes[i] = {{1, 1, 1}, {-1, -1, -1}};
+            continue;
+        }
+        Box box{points[0], points[0]};
+        for (const Point& p : points) {
+            box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y),
+                       std::min(box.low.z, p.z)};
+            box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
+                        std::max(box.high.z, p.z)};
+        }
+        double grow = model.parts[i].kind == "rør" ? 800 : 11;
+        box.low = {box.low.x - grow, box.low.y - grow, box.low.z - grow};
+        box.high = {box.high.x + grow, box.high.y + grow, box.high.z + grow};
+        boxes[i] = box;
+    }
+    auto overlap = [&](int a, int b) {
+        const Box &p = boxes[a], &q = boxes[b];
+        return p.low.x <= q.high.x && q.low.x <= p.high.x && p.low.y <= q.high.y &&
+               q.low.y <= p.high.y && p.low.z <= q.high.z && q.low.z <= p.high.z;
+    };
+    std::vector<std::vector<int>> near(n);
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b)
+            if (overlap(a, b) && oracle::Join(model.parts[a], model.parts[b], model)) {
+                near[a].push_back(b);
+                near[b].push_back(a);
+            }
+    std::vector<std::set<int>> joins(n);
+    for (int a = 0; a < n; ++a) {
+        if (model.parts[a].kind.empty())
+            continue;
+        std::vector<int> todo = {a};
+        std::set<int> seen = {a};
+        while (!todo.empty()) {
+            int at = todo.back();
+            todo.pop_back();
+            for (int b : near[at]) {
+                if (!seen.insert(b).second)
+                    continue;
+                if (model.parts[b].kind.empty())
+                    todo.push_back(b);
+                else
+                    joins[a].insert(b);
+            }
+        }
+    }
+    return joins;
+}
+
+TEST(PcfCorpus, EveryTwoRowsJoinOrTheSecondStartsARunWithATrueMark) {
+    const auto files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << VIMO_CORPUS_DIR;
+    int pairs = 0, runs = 0;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        WrittenSheet sheet = Convert(file).sheet;
+        Model model = oracle::ReadModel(TestProgram::ReadFile(file));
+        std::vector<int> partOf = TieRows(model, sheet);
+        std::vector<std::set<int>> joins = RowJoins(model);
+        std::map<int, std::string> marks;
+        bool inRuns = false;
+        for (const std::string& line : sheet.sections) {
+            if (line == "BEGIN RUNS" || line == "END RUNS") {
+                inRuns = line == "BEGIN RUNS";
+            } else if (inRuns) {
+                marks[std::atoi(line.c_str())] = line.substr(line.find(';') + 1);
+            }
+        }
+        auto joined = [&](int rowA, int rowB) {
+            return partOf[rowA] >= 0 && partOf[rowB] >= 0 &&
+                   joins[partOf[rowA]].count(partOf[rowB]) > 0;
+        };
+        for (int r = 2; r < static_cast<int>(sheet.rows.size()); ++r) {
+            const std::string where = name + " row " + std::to_string(r);
+            auto mark = marks.find(r);
+            if (mark == marks.end()) {
+                ++pairs;
+                EXPECT_TRUE(joined(r - 1, r)) << where << " does not join the row before it";
+                continue;
+            }
+            ++runs;
+            if (mark->second.rfind("FRA POS ", 0) == 0) {
+                int from = std::atoi(mark->second.c_str() + 8);
+                EXPECT_TRUE(from >= 1 && from < r && joined(from, r))
+                    << where << " " << mark->second;
+            } else {
+                EXPECT_EQ(mark->second, "SEPARAT DEL") << where;
+                for (int earlier = 1; earlier < r; ++earlier)
+                    EXPECT_FALSE(joined(earlier, r))
+                        << where << " is marked SEPARAT DEL but joins row " << earlier;
+            }
+        }
+        // the sheet's first run has no mark
+        EXPECT_EQ(marks.count(1), 0u) << name;
+    }
+    EXPECT_GT(pairs, 1000);
+    EXPECT_GT(runs, 100);
+    std::printf("%d rows that go on, %d run starts checked\n", pairs, runs);
 }
 
 // The examples are the demo jobs of the project: they convert without a

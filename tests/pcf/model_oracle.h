@@ -247,7 +247,7 @@ inline Model ReadModel(const std::string& bytes) {
             part->ends.push_back(ReadPoint(words, model.scale));
         else if (words[0] == "CENTRE-POINT" && !part->centre)
             part->centre = ReadPoint(words, model.scale);
-        else if (words[0] == "BRANCH1-POINT" && part->branches.empty())
+        else if (words[0] == "BRANCH" + std::to_string(part->branches.size() + 1) + "-POINT")
             part->branches.push_back(ReadPoint(words, model.scale));
         else if (words[0] == "ANGLE" && words.size() > 1 && part->angle.empty())
             part->angle = words[1];

@@ -189,6 +189,40 @@ TEST_F(PreviewPrint, AMissingPcfEndsWithTheErrorNumberOfTheFailedOpening) {
     EXPECT_FALSE(std::filesystem::exists(t.work / "Missing.ppv"));
 }
 
+TEST_F(PreviewPrint, TheConversionsWarningsAreForStandardErrorWhateverTheLogSays) {
+    struct Case {
+        const char* lines;
+        int code;
+        std::vector<std::string> warnings;
+        std::string error;
+    };
+    const std::string pcf = (t.work / "w.pcf").string();
+    const std::vector<Case> cases = {
+        {"PIPE\n END-POINT 0 0 0 11\n END-POINT 0 0 500 11\n",
+         0,
+         {"ADVARSEL: Rørdimensjon 11 finnes ikke i rørtabellen (" + pcf + ")"},
+         ""},
+        {"PIPE\n END-POINT 0 0 0 50\n END-POINT 0 0 0 50\n",
+         0,
+         {"ADVARSEL: " + pcf + " har ingen deler med lengde; arket blir tomt"},
+         ""},
+        {"UNITS-CO-ORDS FEET\nPIPE\n END-POINT 0 0 0 50\n END-POINT 0 0 9 50\n",
+         99005,
+         {},
+         "konvertering av " + pcf +
+             " feilet med feil 99005: \"UNITS-CO-ORDS FEET\" names a unit this program does not "
+             "know"},
+    };
+    t.p().textfil.LogActive = false;
+    for (const auto& c : cases) {
+        TestProgram::WriteFile(pcf, c.lines);
+        TPreviewForm f(t.p());
+        EXPECT_EQ(f.HandleCommandLine({pcf, "-print"}), c.code) << c.lines;
+        EXPECT_EQ(f.CommandLineWarnings, c.warnings) << c.lines;
+        EXPECT_EQ(f.CommandLineError, c.error) << c.lines;
+    }
+}
+
 TEST_F(PreviewPrint, CommandLinePrintLoadsThenPrintsWithTheDialog) {
     const auto corpus = std::filesystem::path(VIMO_SOURCE_DIR) / "examples/fuel-fo314-sp02.pcf";
     std::filesystem::copy_file(corpus, t.work / "Line2.pcf");

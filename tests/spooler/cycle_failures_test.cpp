@@ -205,17 +205,33 @@ TEST_F(CycleFailureTest, PcfWithoutPartsPrintsNothingAndTheReadableOnePrints) {
     TestProgram::WriteFile(spool / "a-garbage.pcf", std::string(kGarbage, sizeof kGarbage - 1));
     TestProgram::WriteFile(spool / "b-header-only.pcf",
                            "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\r\nPIPELINE-REFERENCE X\r\n");
+    // every point at 0,0,0: nothing to measure, nothing to make
+    TestProgram::WriteFile(spool / "c-all-zero.pcf",
+                           "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 0 0 0 50\nELBOW\n"
+                           "    END-POINT 0 0 0 50\n    END-POINT 0 0 0 50\n"
+                           "    CENTRE-POINT 0 0 0 50\n    ANGLE 90\n");
+    // a unit the program does not know
+    TestProgram::WriteFile(spool / "d-centimetres.pcf",
+                           "UNITS-BORE CM\nPIPE\n    END-POINT 0 0 0 5\n    END-POINT 0 0 90 5\n");
     fs::copy_file(fs::path(VIMO_SOURCE_DIR) / "examples" / "fuel-fo314-sp02.pcf",
-                  spool / "c-good.pcf");
-    for (int tick = 0; tick < 3; ++tick) F().TimerTimer();
+                  spool / "e-good.pcf");
+    for (int tick = 0; tick < 5; ++tick) F().TimerTimer();
 
     EXPECT_EQ(t.printer.pages.size(), 1u);
-    EXPECT_EQ(Names(spool), (std::vector<std::string>{"a-garbage.pcf", "b-header-only.pcf"}));
+    EXPECT_EQ(Names(spool), (std::vector<std::string>{"a-garbage.pcf", "b-header-only.pcf",
+                                                      "c-all-zero.pcf", "d-centimetres.pcf"}));
     const auto texts = LogTexts();
-    for (const char* name : {"a-garbage.pcf", "b-header-only.pcf"})
-        EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                             "*** ERROR converting " + SpoolPath(name) + ": no parts"),
-                  1)
+    const std::pair<const char*, std::string> failures[] = {
+        {"a-garbage.pcf", ": no parts"},
+        {"b-header-only.pcf", ": no parts"},
+        {"c-all-zero.pcf", ": no part has a length"},
+        {"d-centimetres.pcf",
+         " (99005): \"UNITS-BORE CM\" names a unit this program does not know"},
+    };
+    for (const auto& [name, why] : failures)
+        EXPECT_EQ(
+            std::count(texts.begin(), texts.end(), "*** ERROR converting " + SpoolPath(name) + why),
+            1)
             << name;
 }
 

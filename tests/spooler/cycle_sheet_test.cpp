@@ -53,6 +53,42 @@ TEST_F(SheetCycleTest, PcfJobIsPrintedOnALandscapePageAndArchivedWithItsSheet) {
                                                       kLampIdle, kLampIdle}));
 }
 
+TEST_F(SheetCycleTest, AHeaderlessFileAfterAnotherJobIsTheSameSheetAsAlone) {
+    F().SaveArc = true;
+    const std::string headerless =
+        "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 1000 0 0 50\n"
+        "ELBOW\n    END-POINT 1000 0 0 50\n    END-POINT 1076 0 76 50\n"
+        "    CENTRE-POINT 1076 0 0 50\n"
+        "REDUCER-CONCENTRIC\n    END-POINT 1076 0 76 50\n    END-POINT 1076 0 176 80\n";
+    ExamplePcf("ballast-bw101-sp01.pcf", "a.pcf");
+    TestProgram::WriteFile(spool / "b.pcf", headerless);
+    F().TimerTimer();
+    F().TimerTimer();
+    ASSERT_EQ(t.printer.pages.size(), 2u);
+    // The second sheet names no pipe and no spec: none of the job before it.
+    for (const auto& call : t.printer.pages[1]->Texts()) {
+        EXPECT_EQ(call.text.find("BW101-SP01"), std::string::npos) << call.text;
+        if (call.text.rfind("PIPING SPEC:", 0) == 0) {
+            EXPECT_EQ(call.text, "PIPING SPEC: ");
+        }
+    }
+    // Its sheet file is the one the file gives in a program of its own.
+    TestProgram alone;
+    alone.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde",
+                                    t.p().reg.Ini().ReadString("TEKNISK", "Avrunding_Lengde", "0"));
+    const fs::path pcf = alone.work / "b.pcf";
+    TestProgram::WriteFile(pcf, headerless);
+    alone.p().pcf.ConvertPcf(pcf.string(), (alone.work / "b.ppv").string());
+    std::string expected = TestProgram::ReadFile(alone.work / "b.ppv");
+    std::string archived = TestProgram::ReadFile(archive / "b.ppv");
+    // line 2 names the PCF where it was converted
+    auto withoutSource = [](const std::string& sheet) {
+        std::size_t first = sheet.find("\r\n");
+        return sheet.substr(0, first) + sheet.substr(sheet.find("\r\n", first + 2));
+    };
+    EXPECT_EQ(withoutSource(archived), withoutSource(expected));
+}
+
 struct TableCase {
     bool saveArc;
     std::vector<std::string> archived;
