@@ -1,11 +1,13 @@
 // The speed of the PCF conversion against a bare pass over the same file.
 //
 //   bench_convert_bench [components] [--rounds N] [--keep FOLDER]
-//       generates a PCF of that many components (100 000: about 10 MB),
-//       converts it N times (9) and reads it N times with the plainest C++
-//       (getline, a split at blanks, from_chars on each word), each pair in
-//       turn, and prints the best time of each and their ratio. --keep leaves
-//       the PCF and its sheet file in FOLDER.
+//       generates a PCF of that many components (100 000: about 9 MB, 18 182
+//       part rows), one pipeline in pipe order, converts it N times (9) and
+//       reads it N times with the plainest C++ (getline, a split at blanks,
+//       from_chars on each word), each pair in turn, and prints the best time
+//       of each and their ratio; then the pipe walk alone on 100 000 parts of
+//       the same kind. Then the same with the components in shuffled order.
+//       --keep leaves the PCFs and their sheet files in FOLDER.
 //   bench_convert_bench --files FOLDER [--decimals D] FILE.pcf...
 //       converts each file into FOLDER/<name>.ppv with D length decimals (1)
 //       and prints its conversion time, the same ratio and the program log.
@@ -18,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <optional>
 #include <random>
 #include <string>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "pcf/pipe_walk.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/hostinfo.h"
@@ -33,39 +37,123 @@
 
 namespace {
 
-// A pipeline that climbs along z: pipe, weld, elbow, weld, flange, ... with
-// tags and attribute lines as design systems write them.
-void WritePcf(const std::filesystem::path& path, int components) {
-    std::ofstream out(path, std::ios::binary);
-    out << "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\r\nPIPELINE-REFERENCE BENCH-1\r\n"
-           "PIPING-SPEC A1\r\nHEADER END\r\n";
-    double z = 0;
+// One component of the generated pipeline: its keyword and its points.
+struct Component {
+    const char* keyword = "";
+    std::vector<WalkPoint> ends;
+    bool hasCentre = false;
+    WalkPoint centre;
+    bool coOrds = false;  // a support: one point of the pipe
+    int number = 0;       // its place in the pipe, for item codes, tags and notes
+};
+
+WalkPoint Step(const WalkPoint& from, const WalkPoint& direction, double length) {
+    return {from.x + direction.x * length, from.y + direction.y * length,
+            from.z + direction.z * length};
+}
+
+// The components of one stretch of the pipeline, as design systems write
+// them: a note before each part, supports, welds and a gasket; two of its
+// eleven components give a row, so 100 000 components stay within the part
+// rows a sheet may hold.
+enum class Shape { kNote, kStraight, kElbow, kSupport };
+struct CyclePart {
+    const char* keyword;
+    Shape shape;
+    double length;
+};
+constexpr CyclePart kCycle[] = {
+    {"MESSAGE-SQUARE", Shape::kNote, 0}, {"PIPE", Shape::kStraight, 1000},
+    {"SUPPORT", Shape::kSupport, 0},     {"SUPPORT", Shape::kSupport, 0},
+    {"WELD", Shape::kStraight, 3},       {"MESSAGE-SQUARE", Shape::kNote, 0},
+    {"ELBOW", Shape::kElbow, 76},        {"WELD", Shape::kStraight, 3},
+    {"SUPPORT", Shape::kSupport, 0},     {"MESSAGE-SQUARE", Shape::kNote, 0},
+    {"GASKET", Shape::kStraight, 3},
+};
+constexpr int kCycleLength = sizeof kCycle / sizeof kCycle[0];
+
+// A pipeline that snakes up, over and down along y. Each part goes on from
+// the end of the one before; each elbow turns the pipe a quarter, up,
+// sideways, down, sideways.
+std::vector<Component> Generate(int components) {
+    const WalkPoint turns[4] = {{0, 0, 1}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}};
+    std::vector<Component> out;
+    out.reserve(components);
+    WalkPoint at{0, 0, 0};
+    int heading = 0;
     for (int i = 0; i < components; ++i) {
-        switch (i % 5) {
-            case 0:
-            case 4: {
-                out << (i % 5 == 0 ? "PIPE" : "FLANGE") << "\r\n";
-                out << "    END-POINT 0 0 " << z << " 50\r\n";
-                z += 1000;
-                out << "    END-POINT 0 0 " << z << " 50\r\n";
-                out << "    ITEM-CODE P" << i << "\r\n    TAG-NO T-" << i << "\r\n";
+        const CyclePart& kind = kCycle[i % kCycleLength];
+        Component c;
+        c.keyword = kind.keyword;
+        c.number = i;
+        const WalkPoint& d = turns[heading];
+        switch (kind.shape) {
+            case Shape::kNote:
                 break;
-            }
-            case 1:
-            case 3:
-                out << "WELD\r\n    END-POINT 0 0 " << z << " 50\r\n";
-                z += 3;
-                out << "    END-POINT 0 0 " << z << " 50\r\n";
+            case Shape::kSupport:
+                c.coOrds = true;
+                c.centre = Step(at, d, -300);
                 break;
-            case 2:
-                out << "ELBOW\r\n    END-POINT 0 0 " << z << " 50\r\n";
-                out << "    END-POINT 0 -76 " << z + 76 << " 50\r\n";
-                out << "    CENTRE-POINT 0 0 " << z + 76 << " 50\r\n    ANGLE 9000\r\n";
-                z += 76;
+            case Shape::kStraight:
+                c.ends = {at, Step(at, d, kind.length)};
+                break;
+            case Shape::kElbow:
+                c.hasCentre = true;
+                c.centre = Step(at, d, kind.length);
+                heading = (heading + 1) % 4;
+                c.ends = {at, Step(c.centre, turns[heading], kind.length)};
                 break;
         }
+        if (!c.ends.empty())
+            at = c.ends.back();
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// The PCF of the components in the order given, with tags and attribute lines
+// as design systems write them.
+void WritePcf(const std::filesystem::path& path, const std::vector<Component>& components) {
+    std::ofstream out(path, std::ios::binary);
+    out << std::fixed << std::setprecision(1);
+    out << "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\r\nPIPELINE-REFERENCE BENCH-1\r\n"
+           "PIPING-SPEC A1\r\nHEADER END\r\n";
+    auto point = [&](const char* keyword, const WalkPoint& p) {
+        out << "    " << keyword << " " << p.x << " " << p.y << " " << p.z << " 50\r\n";
+    };
+    for (const Component& c : components) {
+        out << c.keyword << "\r\n";
+        if (c.ends.empty() && !c.coOrds)
+            out << "    PART, RefNo:=BENCH-1_" << c.number << ", SeqNo:" << c.number << "\r\n";
+        for (const WalkPoint& end : c.ends) point("END-POINT", end);
+        if (c.coOrds)
+            point("CO-ORDS", c.centre);
+        if (c.hasCentre) {
+            point("CENTRE-POINT", c.centre);
+            out << "    ANGLE 9000\r\n";
+        }
+        if (c.keyword == std::string("PIPE"))
+            out << "    ITEM-CODE P" << c.number << "\r\n    TAG-NO T-" << c.number << "\r\n";
     }
     out << "MATERIALS\r\nITEM-CODE P0\r\n    DESCRIPTION PIPE\r\n";
+}
+
+// The parts the walk gets from the same components: those with end points.
+std::vector<WalkPart> WalkPartsOf(const std::vector<Component>& components) {
+    std::vector<WalkPart> parts;
+    parts.reserve(components.size());
+    for (const Component& c : components) {
+        if (c.ends.empty())
+            continue;
+        WalkPart part;
+        const std::string keyword = c.keyword;
+        part.givesRow = keyword == "PIPE" || keyword == "ELBOW";
+        for (const WalkPoint& end : c.ends) part.ends.push_back({end, false});
+        if (keyword == "PIPE")
+            part.headerRadius = 30.15;
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 // Host services for a run without a person, a printer or a log: the
@@ -209,6 +297,21 @@ void PrintTiming(const Timing& timing) {
                 timing.convert.cpu / timing.bare.cpu);
 }
 
+// The walk alone, on the parts of the same components: the best of `rounds`.
+void PrintWalkAlone(const std::vector<WalkPart>& parts, int rounds) {
+    Best best;
+    int runs = 0;
+    for (int i = 0; i < rounds; ++i) {
+        Stopwatch watch;
+        const PipeWalk walk = WalkPipe(parts);
+        best.Take(watch);
+        runs = 0;
+        for (const WalkStep& step : walk.steps) runs += step.runStart;
+    }
+    std::printf("walk alone: %.4f s (processor %.4f s), %zu parts, %d runs\n", best.wall, best.cpu,
+                parts.size(), runs);
+}
+
 struct Services {
     explicit Services(const std::filesystem::path& folder) : host(folder.string() + "/") {}
     BenchClock clock;
@@ -278,27 +381,48 @@ int main(int argc, char** argv) {
     if (filesOut)
         return ConvertFiles(*filesOut, decimals, files);
 
+    const std::vector<Component> inOrder = Generate(components);
+    std::vector<Component> shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(2026));
+    // The walk alone is measured on 100 000 parts with points, as many as in
+    // a pipeline of far more components.
+    std::vector<Component> walkInOrder = Generate(220000);
+    std::vector<Component> walkShuffled = walkInOrder;
+    std::shuffle(walkShuffled.begin(), walkShuffled.end(), std::mt19937(2026));
+    struct Case {
+        const char* title;
+        const char* name;
+        const std::vector<Component>& components;
+        const std::vector<Component>& walked;
+    };
+    const Case cases[] = {{"in pipe order", "bench", inOrder, walkInOrder},
+                          {"shuffled", "bench-shuffled", shuffled, walkShuffled}};
+
     std::filesystem::path folder = NewFolder();
-    std::filesystem::path pcf = folder / "bench.pcf";
-    std::filesystem::path ppv = folder / "bench.ppv";
-    WritePcf(pcf, components);
     Services services(folder);
     Program program(services.Platform());
     program.reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
-    Timing timing = Measure(program, pcf, ppv, rounds);
-
-    std::printf("components: %d (%.1f MB)\nFeilNr: %d\nrounds: %d (best of each)\n", components,
-                std::filesystem::file_size(pcf) / 1e6, timing.feilNr, rounds);
-    PrintTiming(timing);
-    std::printf("per component: %.3f us\n", timing.convert.wall * 1e6 / components);
-    if (keep) {
-        std::filesystem::create_directories(*keep);
-        std::filesystem::copy_file(pcf, *keep / "bench.pcf",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(ppv, *keep / "bench.ppv",
-                                   std::filesystem::copy_options::overwrite_existing);
+    int feilNr = 0;
+    for (const Case& c : cases) {
+        const std::filesystem::path pcf = folder / (std::string(c.name) + ".pcf");
+        const std::filesystem::path ppv = folder / (std::string(c.name) + ".ppv");
+        WritePcf(pcf, c.components);
+        const Timing timing = Measure(program, pcf, ppv, rounds);
+        std::printf("== %s\ncomponents: %d (%.1f MB)\nFeilNr: %d\nrounds: %d (best of each)\n",
+                    c.title, components, std::filesystem::file_size(pcf) / 1e6, timing.feilNr,
+                    rounds);
+        PrintTiming(timing);
+        std::printf("per component: %.3f us\n", timing.convert.wall * 1e6 / components);
+        PrintWalkAlone(WalkPartsOf(c.walked), rounds);
+        feilNr = feilNr ? feilNr : timing.feilNr;
+        if (keep) {
+            std::filesystem::create_directories(*keep);
+            for (const std::filesystem::path& file : {pcf, ppv})
+                std::filesystem::copy_file(file, *keep / file.filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    return timing.feilNr;
+    return feilNr;
 }

@@ -16,9 +16,9 @@ struct AxisQuery {
 // pipe's ends and more than `tolerance` from them (at an end the point joins
 // the pipe, beyond it it only stands in line with it). A pipe is
 // a part that gives a row, with an outside radius and two ends; its axis is
-// the segment between them. The points are kept in a coarse grid of cubes and
-// each pipe looks only into the cubes along its axis, so no pipe is compared
-// with every point.
+// the segment between them. The pipes are filed in a coarse grid of cubes
+// along their axes and each point looks only into its own cube, so no point is
+// compared with every pipe.
 std::vector<std::pair<int, int>> PipesUnder(const std::vector<WalkPart>& parts,
                                             const std::vector<AxisQuery>& queries,
                                             double tolerance);

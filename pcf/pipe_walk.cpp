@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -68,14 +69,14 @@ class Walker {
     std::span<const Candidate> CandidatesOf(int junction) const;
     std::optional<Entry> NextAt(int junction);
     bool Live(int port) { return port >= 0 && NextAt(joints_.JunctionOf(port)).has_value(); }
-    int FirstLive(const std::vector<int>& ports);
     int EndForHeaderEntry(int pipe, int via) const;
     int ChooseExit(int part, int entryPort);
 
     void WalkPiece(int first);
     std::vector<int> PieceOf(int first);
     bool IsFree(int part, int port) const;
-    Entry StartOf(const std::vector<int>& piece);
+    std::optional<Entry> FreeEndOf(int part) const;
+    Entry StartOf(int first);
     int WalkedAt(int port) const;
     int FromOfStart(const Entry& start) const;
 
@@ -122,11 +123,11 @@ void Walker::BuildCandidates() {
             const int part = joints_.PartOf(port);
             if (joints_.TwinOf(part) < 0)
                 candidates_.push_back(
-                    {parts_[part].pipeline, RankOf(joints_.KindOf(port)), part, port});
+                    {joints_.PipelineOf(part), RankOf(joints_.KindOf(port)), part, port});
         }
         for (int pipe : joints_.HeadersUnder(j))
             if (joints_.TwinOf(pipe) < 0)
-                candidates_.push_back({parts_[pipe].pipeline, kHeaderRank, pipe, -1});
+                candidates_.push_back({joints_.PipelineOf(pipe), kHeaderRank, pipe, -1});
         firstCandidate_[j + 1] = static_cast<int>(candidates_.size());
         std::sort(candidates_.begin() + firstCandidate_[j], candidates_.end());
     }
@@ -145,13 +146,6 @@ std::optional<Entry> Walker::NextAt(int junction) {
     return Entry{candidates_[at].part, candidates_[at].port, junction};
 }
 
-int Walker::FirstLive(const std::vector<int>& ports) {
-    for (int port : ports)
-        if (Live(port))
-            return port;
-    return ports.empty() ? -1 : ports.front();
-}
-
 // A header entered from a junction standing on it is entered at its end
 // nearer that junction.
 int Walker::EndForHeaderEntry(int pipe, int via) const {
@@ -161,7 +155,8 @@ int Walker::EndForHeaderEntry(int pipe, int via) const {
     const WalkPoint& at = joints_.PointOfJunction(via);
     auto distance = [&](int port) {
         const WalkPoint& p = joints_.PointOf(port);
-        return std::hypot(p.x - at.x, p.y - at.y, p.z - at.z);
+        const double dx = p.x - at.x, dy = p.y - at.y, dz = p.z - at.z;
+        return dx * dx + dy * dy + dz * dz;
     };
     return distance(first + 1) < distance(first) ? first + 1 : first;
 }
@@ -172,56 +167,57 @@ int Walker::EndForHeaderEntry(int pipe, int via) const {
 int Walker::ChooseExit(int part, int entryPort) {
     if (entryPort < 0)
         return -1;
-    std::vector<int> ends, branches, centre;
-    for (int port = joints_.FirstPort(part);
-         port < joints_.FirstPort(part) + joints_.PortCount(part); ++port) {
-        if (port == entryPort)
-            continue;
-        switch (joints_.KindOf(port)) {
-            case WalkEntryKind::kEnd:
-                ends.push_back(port);
-                break;
-            case WalkEntryKind::kBranch:
-                branches.push_back(port);
-                break;
-            default:
-                centre.push_back(port);
-        }
-    }
+    const int first = joints_.FirstPort(part);
+    const int last = first + joints_.PortCount(part);
+    // The first port of the kinds asked, other than the entry; with `live`,
+    // the first that leads on, else the first.
+    auto firstOf = [&](std::initializer_list<WalkEntryKind> kinds, bool live) {
+        int found = -1;
+        for (WalkEntryKind kind : kinds)
+            for (int port = first; port < last; ++port) {
+                if (port == entryPort || joints_.KindOf(port) != kind)
+                    continue;
+                if (!live || Live(port))
+                    return port;
+                if (found < 0)
+                    found = port;
+            }
+        return found;
+    };
+    const bool hasOtherEnd = firstOf({WalkEntryKind::kEnd}, false) >= 0;
     switch (joints_.KindOf(entryPort)) {
         case WalkEntryKind::kEnd:
-            if (!ends.empty())
-                return ends.front();
-            branches.insert(branches.end(), centre.begin(), centre.end());
-            return FirstLive(branches);
+            if (hasOtherEnd)
+                return firstOf({WalkEntryKind::kEnd}, false);
+            return firstOf({WalkEntryKind::kBranch, WalkEntryKind::kCentre}, true);
         case WalkEntryKind::kBranch:
-            if (!ends.empty())
-                return FirstLive(ends);
-            branches.insert(branches.end(), centre.begin(), centre.end());
-            return FirstLive(branches);
+            if (hasOtherEnd)
+                return firstOf({WalkEntryKind::kEnd}, true);
+            return firstOf({WalkEntryKind::kBranch, WalkEntryKind::kCentre}, true);
         default:
-            if (!branches.empty())
-                return FirstLive(branches);
-            return FirstLive(ends);
+            if (firstOf({WalkEntryKind::kBranch}, false) >= 0)
+                return firstOf({WalkEntryKind::kBranch}, true);
+            return firstOf({WalkEntryKind::kEnd}, true);
     }
 }
 
 PipeWalk Walker::Walk() {
     std::vector<int> order(parts_.size());
     for (int p = 0; p < static_cast<int>(parts_.size()); ++p) order[p] = p;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return parts_[a].pipeline < parts_[b].pipeline; });
+    auto byPipeline = [&](int a, int b) { return joints_.PipelineOf(a) < joints_.PipelineOf(b); };
+    if (!std::is_sorted(order.begin(), order.end(), byPipeline))
+        std::stable_sort(order.begin(), order.end(), byPipeline);
     for (int p : order) {
-        if (!parts_[p].givesRow || walked_[p] || joints_.TwinOf(p) >= 0)
+        if (!joints_.GivesRow(p) || walked_[p] || joints_.TwinOf(p) >= 0)
             continue;
-        pipeline_ = parts_[p].pipeline;
+        pipeline_ = joints_.PipelineOf(p);
         WalkPiece(p);
     }
     // A twin is walked after the part it repeats; none is left over, but a
     // part the walk did not reach would otherwise be lost.
     for (int p : order)
         if (parts_[p].givesRow && !walked_[p]) {
-            pipeline_ = parts_[p].pipeline;
+            pipeline_ = joints_.PipelineOf(p);
             Run({p, joints_.PortCount(p) > 0 ? joints_.FirstPort(p) : -1}, -1);
             WalkQueue();
         }
@@ -238,8 +234,8 @@ std::span<const Candidate> Walker::CandidatesOf(int junction) const {
     return std::span<const Candidate>(low, high);
 }
 
-// The parts of the pipeline being walked that hang together with `first`, in
-// file order. Each junction is looked at once.
+// The parts of the pipeline being walked that hang together with `first`.
+// Each junction is looked at once.
 std::vector<int> Walker::PieceOf(int first) {
     const int stamp = pieces_++;
     std::vector<int> piece{first};
@@ -261,7 +257,6 @@ std::vector<int> Walker::PieceOf(int first) {
             take(joints_.JunctionOf(port));
         for (int junction : joints_.StandingOn(part)) take(junction);
     }
-    std::sort(piece.begin(), piece.end());
     return piece;
 }
 
@@ -279,32 +274,44 @@ bool Walker::IsFree(int part, int port) const {
     return CandidatesOf(junction).size() == own;
 }
 
-// A piece starts at the earliest part that has a free end, at its first free
-// end (or at one where an earlier part of the sheet touches it); a piece with
-// no free end at its earliest part.
-Entry Walker::StartOf(const std::vector<int>& piece) {
-    for (int part : piece) {
-        int chosen = -1;
-        for (int port = joints_.FirstPort(part);
-             port < joints_.FirstPort(part) + joints_.PortCount(part); ++port) {
-            if (!IsFree(part, port))
-                continue;
-            if (chosen < 0)
-                chosen = port;
-            if (WalkedAt(port) >= 0) {
-                chosen = port;
-                break;
-            }
+// A part's free end to start from: its first, or one where an earlier part of
+// the sheet touches it.
+std::optional<Entry> Walker::FreeEndOf(int part) const {
+    int chosen = -1;
+    for (int port = joints_.FirstPort(part);
+         port < joints_.FirstPort(part) + joints_.PortCount(part); ++port) {
+        if (!IsFree(part, port))
+            continue;
+        if (chosen < 0)
+            chosen = port;
+        if (WalkedAt(port) >= 0) {
+            chosen = port;
+            break;
         }
-        if (chosen >= 0)
-            return {part, chosen};
     }
-    const int part = piece.front();
-    if (joints_.PortCount(part) == 0)
-        return {part, -1};
-    if (parts_[part].onHeader)
-        return {part, joints_.FirstPort(part) + joints_.PortCount(part) - 1};
-    return {part, joints_.FirstPort(part)};
+    if (chosen < 0)
+        return std::nullopt;
+    return Entry{part, chosen};
+}
+
+// A piece starts at the earliest part that has a free end, at its free end; a
+// piece with no free end at its earliest part, `first` (every part before it
+// is walked). The piece is looked for only when `first` has no free end.
+Entry Walker::StartOf(int first) {
+    if (std::optional<Entry> start = FreeEndOf(first))
+        return *start;
+    std::optional<Entry> best;
+    for (int part : PieceOf(first))
+        if (!best || part < best->part)
+            if (std::optional<Entry> start = FreeEndOf(part))
+                best = start;
+    if (best)
+        return *best;
+    if (joints_.PortCount(first) == 0)
+        return {first, -1};
+    if (joints_.OnHeader(first))
+        return {first, joints_.FirstPort(first) + joints_.PortCount(first) - 1};
+    return {first, joints_.FirstPort(first)};
 }
 
 // A part already in the sheet that touches a point: one with a point in its
@@ -334,7 +341,7 @@ int Walker::FromOfStart(const Entry& start) const {
 }
 
 void Walker::WalkPiece(int first) {
-    const Entry start = StartOf(PieceOf(first));
+    const Entry start = StartOf(first);
     Run(start, FromOfStart(start));
     WalkQueue();
 }
@@ -347,8 +354,8 @@ void Walker::Run(Entry entry, int from) {
         walked_[part] = 1;
         int entryPort = entry.port;
         if (entryPort < 0 && joints_.PortCount(part) > 0)
-            entryPort = parts_[part].ends.size() >= 2 ? EndForHeaderEntry(part, entry.via)
-                                                      : joints_.FirstPort(part);
+            entryPort = joints_.EndCount(part) >= 2 ? EndForHeaderEntry(part, entry.via)
+                                                    : joints_.FirstPort(part);
         const int exitPort = ChooseExit(part, entryPort);
 
         RowStep row;
@@ -401,10 +408,7 @@ void Walker::QueueBranchesOf(int part, int entryPort, int exitPort) {
         std::vector<std::pair<double, int>> along;
         const bool reversed = entryPort == firstPort + 1;
         for (int junction : standing) {
-            const int port =
-                joints_.RowPorts(junction).empty() ? -1 : joints_.RowPorts(junction)[0];
-            const double at =
-                port >= 0 ? PositionAlongAxis(parts_[part], joints_.PointOf(port)) : 0.0;
+            const double at = PositionAlongAxis(parts_[part], joints_.PointOfJunction(junction));
             along.emplace_back(reversed ? -at : at, junction);
         }
         std::stable_sort(along.begin(), along.end());
@@ -412,7 +416,8 @@ void Walker::QueueBranchesOf(int part, int entryPort, int exitPort) {
     }
     if (exitPort >= 0)
         queue_.push_back({joints_.JunctionOf(exitPort), {}, part});
-    if (entryPort >= 0)
+    // Nothing comes to a junction later: one with nothing left now is left out.
+    if (entryPort >= 0 && NextAt(joints_.JunctionOf(entryPort)))
         queue_.push_back({joints_.JunctionOf(entryPort), {}, part});
     const int entryJunction = entryPort >= 0 ? joints_.JunctionOf(entryPort) : -1;
     for (int twin : twins_[part]) {
@@ -451,23 +456,25 @@ void Walker::WalkQueue() {
 // part in the sheet that touches them; those that touch no row part at the end.
 PipeWalk Walker::PlaceJointParts() const {
     const int n = static_cast<int>(rows_.size());
+    // Each placed part goes into a bucket: 2i before row step i, 2i + 1 after
+    // it, 2n at the end; within a bucket in the order placed.
+    std::vector<std::pair<int, int>> placedIn;
     std::vector<char> placed(parts_.size(), 0);
-    std::vector<std::vector<int>> before(n), after(n);
-    auto place = [&](int junction, std::vector<int>& into) {
+    auto place = [&](int junction, int bucket) {
         if (junction < 0)
             return;
         for (int part : joints_.JointParts(junction))
             if (!placed[part]) {
                 placed[part] = 1;
-                into.push_back(part);
+                placedIn.emplace_back(bucket, part);
             }
     };
     for (int i = 0; i < n; ++i) {
-        place(rows_[i].entryJunction, before[i]);
+        place(rows_[i].entryJunction, 2 * i);
         const bool goesOn = i + 1 < n && !rows_[i + 1].step.runStart &&
                             rows_[i + 1].entryJunction == rows_[i].exitJunction;
         if (!goesOn)
-            place(rows_[i].exitJunction, after[i]);
+            place(rows_[i].exitJunction, 2 * i + 1);
     }
     std::vector<int> firstTouch(joints_.JunctionCount(), -1);
     for (int i = 0; i < n; ++i) {
@@ -480,37 +487,45 @@ PipeWalk Walker::PlaceJointParts() const {
             if (firstTouch[junction] < 0)
                 firstTouch[junction] = i;
     }
-    std::vector<int> untouched;
     for (int part = 0; part < static_cast<int>(parts_.size()); ++part) {
-        if (parts_[part].givesRow || placed[part])
+        if (joints_.GivesRow(part) || placed[part])
             continue;
         const int junction =
             joints_.PortCount(part) > 0 ? joints_.JunctionOf(joints_.FirstPort(part)) : -1;
-        if (junction >= 0 && firstTouch[junction] >= 0)
-            after[firstTouch[junction]].push_back(part);
-        else
-            untouched.push_back(part);
+        const bool touched = junction >= 0 && firstTouch[junction] >= 0;
+        placedIn.emplace_back(touched ? 2 * firstTouch[junction] + 1 : 2 * n, part);
+    }
+    // A stable counting sort by bucket.
+    std::vector<int> first(2 * n + 2, 0);
+    for (const auto& [bucket, part] : placedIn) ++first[bucket + 1];
+    for (int b = 0; b < 2 * n + 1; ++b) first[b + 1] += first[b];
+    std::vector<int> inBuckets(placedIn.size());
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (const auto& [bucket, part] : placedIn) inBuckets[fill[bucket]++] = part;
     }
 
     PipeWalk walk;
     walk.steps.reserve(parts_.size());
-    auto jointStep = [&](int part) {
-        WalkStep step;
-        step.part = part;
-        if (joints_.PortCount(part) > 0) {
-            step.entryKind = joints_.KindOf(joints_.FirstPort(part));
-            step.entryIndex = joints_.IndexOf(joints_.FirstPort(part));
-        } else {
-            step.entryKind = WalkEntryKind::kNone;
+    auto jointSteps = [&](int bucket) {
+        for (int k = first[bucket]; k < first[bucket + 1]; ++k) {
+            WalkStep step;
+            step.part = inBuckets[k];
+            if (joints_.PortCount(step.part) > 0) {
+                step.entryKind = joints_.KindOf(joints_.FirstPort(step.part));
+                step.entryIndex = joints_.IndexOf(joints_.FirstPort(step.part));
+            } else {
+                step.entryKind = WalkEntryKind::kNone;
+            }
+            walk.steps.push_back(step);
         }
-        walk.steps.push_back(step);
     };
     for (int i = 0; i < n; ++i) {
-        for (int part : before[i]) jointStep(part);
+        jointSteps(2 * i);
         walk.steps.push_back(rows_[i].step);
-        for (int part : after[i]) jointStep(part);
+        jointSteps(2 * i + 1);
     }
-    for (int part : untouched) jointStep(part);
+    jointSteps(2 * n);
     return walk;
 }
 

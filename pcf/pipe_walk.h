@@ -66,8 +66,14 @@ struct WalkStep {
 
 struct PipeWalk {
     // Every part given, each once: the parts that give a row in sheet order,
-    // with the parts that give none placed between the parts they join (or
-    // after the one part they touch).
+    // with the parts that give none placed between the parts they join: before
+    // a part, those at the point where it is entered (so those just before a
+    // run start belong to the joint the run starts at); after it, those at the
+    // point where it is left when the next part does not go on from there.
+    // Those the walk passes nowhere stand after the first part that touches
+    // them, those that touch no part with a row at the end, in file order.
+    // Steps of parts that give no row never start a run (fromPart -1); they
+    // are entered at their first point.
     std::vector<WalkStep> steps;
 };
 

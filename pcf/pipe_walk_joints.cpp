@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 
 #include "pcf/header_grid.h"
-#include "pcf/point_cells.h"
+#include "pcf/near_pairs.h"
 
 namespace {
 
@@ -46,63 +46,68 @@ double Length(const WalkPoint& a) {
     return std::sqrt(Dot(a, a));
 }
 
-struct SignatureHash {
-    std::size_t operator()(const std::vector<int>& key) const {
-        std::size_t h = key.size();
-        for (int v : key) h = h * 0x100000001B3ull ^ static_cast<std::size_t>(v);
-        return h;
-    }
-};
-
 }  // namespace
 
-WalkJoints::WalkJoints(const std::vector<WalkPart>& parts) : parts_(parts) {
+WalkJoints::WalkJoints(const std::vector<WalkPart>& parts) : model_(parts) {
     NumberPorts();
-    DisjointSets sets(static_cast<int>(portPart_.size()));
-    JoinNearPoints(sets);
-    JoinBoltedEnds(sets);
+    DisjointSets sets(static_cast<int>(ports_.size()));
+    std::vector<char> metRowPart(ports_.size(), 0);
+    JoinNearPoints(sets, metRowPart);
+    JoinBoltedEnds(sets, metRowPart);
     JoinThroughJointParts(sets);
     NameJunctions(sets);
     FindTwins();
     FindHeaders();
 }
 
+int WalkJoints::PartCount() const {
+    return static_cast<int>(parts_.size()) - 1;
+}
+
 void WalkJoints::NumberPorts() {
-    firstPort_.assign(1, 0);
-    for (int p = 0; p < static_cast<int>(parts_.size()); ++p) {
-        const WalkPart& part = parts_[p];
-        auto add = [&](WalkEntryKind kind, int index) {
-            portPart_.push_back(p);
-            portKind_.push_back(kind);
-            portIndex_.push_back(index);
-        };
-        for (int i = 0; i < static_cast<int>(part.ends.size()); ++i) add(WalkEntryKind::kEnd, i);
+    std::size_t count = 0;
+    for (const WalkPart& part : model_)
+        count += part.ends.size() + part.branches.size() + (part.onHeader ? 1 : 0);
+    ports_.reserve(count);
+    parts_.reserve(model_.size() + 1);
+    for (int p = 0; p < static_cast<int>(model_.size()); ++p) {
+        const WalkPart& part = model_[p];
+        parts_.push_back({static_cast<int>(ports_.size()), part.pipeline,
+                          static_cast<int>(part.ends.size()), part.givesRow, part.onHeader});
+        for (int i = 0; i < static_cast<int>(part.ends.size()); ++i)
+            ports_.push_back(
+                {part.ends[i].at, p, i, -1, WalkEntryKind::kEnd, part.ends[i].flanged});
         for (int i = 0; i < static_cast<int>(part.branches.size()); ++i)
-            add(WalkEntryKind::kBranch, i);
+            ports_.push_back({part.branches[i], p, i, -1, WalkEntryKind::kBranch, false});
         if (part.onHeader)
-            add(WalkEntryKind::kCentre, 0);
-        firstPort_.push_back(static_cast<int>(portPart_.size()));
+            ports_.push_back({part.centre, p, 0, -1, WalkEntryKind::kCentre, false});
     }
+    parts_.push_back({static_cast<int>(ports_.size()), 0, 0, false, false});
 }
 
-const WalkPoint& WalkJoints::PointOf(int port) const {
-    const WalkPart& part = parts_[portPart_[port]];
-    switch (portKind_[port]) {
-        case WalkEntryKind::kEnd:
-            return part.ends[portIndex_[port]].at;
-        case WalkEntryKind::kBranch:
-            return part.branches[portIndex_[port]];
-        default:
-            return part.centre;
+// Also notes which ports meet a port of another part that gives a row.
+void WalkJoints::JoinNearPoints(DisjointSets& sets, std::vector<char>& metRowPart) const {
+    const int ports = static_cast<int>(ports_.size());
+    std::vector<WalkPoint> points(ports);
+    for (int port = 0; port < ports; ++port) points[port] = ports_[port].at;
+    for (const auto& [a, b] : PairsWithin(points, kJoinTolerance)) sets.Join(a, b);
+    // A joint's first row part, and whether it holds a second.
+    std::vector<int> rowPart(ports, -1);
+    std::vector<char> twoRowParts(ports, 0);
+    for (int port = 0; port < ports; ++port) {
+        const int part = ports_[port].part;
+        if (!parts_[part].givesRow)
+            continue;
+        const int root = sets.Find(port);
+        if (rowPart[root] < 0)
+            rowPart[root] = part;
+        else if (rowPart[root] != part)
+            twoRowParts[root] = 1;
     }
-}
-
-void WalkJoints::JoinNearPoints(DisjointSets& sets) const {
-    PointCells cells(kJoinTolerance, portPart_.size());
-    for (int port = 0; port < static_cast<int>(portPart_.size()); ++port) {
-        const WalkPoint& at = PointOf(port);
-        cells.ForEachNear(at, kJoinTolerance, [&](int other) { sets.Join(port, other); });
-        cells.Insert(port, at);
+    for (int port = 0; port < ports; ++port) {
+        const int root = sets.Find(port);
+        metRowPart[port] =
+            twoRowParts[root] || (rowPart[root] >= 0 && rowPart[root] != ports_[port].part);
     }
 }
 
@@ -113,11 +118,11 @@ bool WalkJoints::FacesAcrossGasket(int port, int other) const {
     const double gapLength = Length(gap);
     for (int side = 0; side < 2; ++side) {
         const int p = side == 0 ? port : other;
-        const WalkPart& part = parts_[portPart_[p]];
+        const WalkPart& part = model_[ports_[p].part];
         const WalkPoint& at = PointOf(p);
         WalkPoint outward{};
         if (part.ends.size() >= 2)
-            outward = Minus(at, part.ends[portIndex_[p] == 0 ? 1 : 0].at);
+            outward = Minus(at, part.ends[ports_[p].index == 0 ? 1 : 0].at);
         else if (part.onHeader)
             outward = Minus(at, part.centre);
         const double outwardLength = Length(outward);
@@ -130,35 +135,34 @@ bool WalkJoints::FacesAcrossGasket(int port, int other) const {
     return true;
 }
 
-void WalkJoints::JoinBoltedEnds(DisjointSets& sets) const {
+// Only flanged ends that meet no other part giving a row are bolted: a
+// flange that already meets its neighbour (or a gasket between) needs no gap.
+void WalkJoints::JoinBoltedEnds(DisjointSets& sets, const std::vector<char>& metRowPart) const {
     std::vector<int> flanged;
-    for (int port = 0; port < static_cast<int>(portPart_.size()); ++port)
-        if (portKind_[port] == WalkEntryKind::kEnd &&
-            parts_[portPart_[port]].ends[portIndex_[port]].flanged)
+    for (int port = 0; port < static_cast<int>(ports_.size()); ++port)
+        if (ports_[port].flanged && !metRowPart[port])
             flanged.push_back(port);
     if (flanged.empty())
         return;
-    PointCells cells(kGasketGap, flanged.size());
-    for (int port : flanged) {
-        const WalkPoint& at = PointOf(port);
-        cells.ForEachNear(at, kGasketGap, [&](int other) {
-            if (portPart_[other] != portPart_[port] && FacesAcrossGasket(port, other))
-                sets.Join(port, other);
-        });
-        cells.Insert(port, at);
+    std::vector<WalkPoint> points;
+    points.reserve(flanged.size());
+    for (int port : flanged) points.push_back(PointOf(port));
+    for (const auto& [a, b] : PairsWithin(points, kGasketGap)) {
+        const int port = flanged[a], other = flanged[b];
+        if (ports_[other].part != ports_[port].part && FacesAcrossGasket(port, other))
+            sets.Join(port, other);
     }
 }
 
 void WalkJoints::JoinThroughJointParts(DisjointSets& sets) const {
-    for (int p = 0; p < static_cast<int>(parts_.size()); ++p)
+    for (int p = 0; p < PartCount(); ++p)
         if (!parts_[p].givesRow)
-            for (int port = firstPort_[p] + 1; port < firstPort_[p + 1]; ++port)
-                sets.Join(firstPort_[p], port);
+            for (int port = FirstPort(p) + 1; port < FirstPort(p + 1); ++port)
+                sets.Join(FirstPort(p), port);
 }
 
 void WalkJoints::NameJunctions(DisjointSets& sets) {
-    const int ports = static_cast<int>(portPart_.size());
-    portJunction_.assign(ports, -1);
+    const int ports = static_cast<int>(ports_.size());
     int junctions = 0;
     std::vector<int> nameOfRoot(ports, -1);
     junctionPort_.clear();
@@ -168,39 +172,110 @@ void WalkJoints::NameJunctions(DisjointSets& sets) {
             nameOfRoot[root] = junctions++;
             junctionPort_.push_back(port);
         }
-        portJunction_[port] = nameOfRoot[root];
+        ports_[port].junction = nameOfRoot[root];
     }
     std::vector<std::pair<int, int>> rowPorts, jointParts;
+    rowPorts.reserve(ports);
     for (int port = 0; port < ports; ++port) {
-        const int part = portPart_[port];
+        const int part = ports_[port].part;
         if (parts_[part].givesRow)
-            rowPorts.emplace_back(portJunction_[port], port);
-        else if (port == firstPort_[part])  // all its ports are in one junction
-            jointParts.emplace_back(portJunction_[port], part);
+            rowPorts.emplace_back(ports_[port].junction, port);
+        else if (port == FirstPort(part))  // all its ports are in one junction
+            jointParts.emplace_back(ports_[port].junction, part);
     }
     Group(junctions, rowPorts, firstRowPort_, rowPorts_);
     Group(junctions, jointParts, firstJointPart_, jointParts_);
 }
 
-// A part is a twin when an earlier part of its pipeline that gives a row has
-// its points in the same junctions, kind by kind (ends in any order).
+// What makes a part a twin of another: its pipeline, how many points of each
+// kind it has, and the junctions of its points (its ends in any order).
+void WalkJoints::SignatureOf(int part, std::vector<int>& signature) const {
+    const WalkPart& p = model_[part];
+    const int ends = static_cast<int>(p.ends.size());
+    signature.assign({p.pipeline, ends, static_cast<int>(p.branches.size()), p.onHeader ? 1 : 0});
+    for (int port = FirstPort(part); port < FirstPort(part + 1); ++port)
+        signature.push_back(ports_[port].junction);
+    std::sort(signature.begin() + 4, signature.begin() + 4 + ends);
+}
+
+// Whether every junction of one part holds a point of the other.
+bool WalkJoints::SameJunctions(int part, int other) const {
+    for (int port = FirstPort(part); port < FirstPort(part + 1); ++port) {
+        bool found = false;
+        for (int q = FirstPort(other); q < FirstPort(other + 1) && !found; ++q)
+            found = ports_[q].junction == ports_[port].junction;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// A part is a twin when an earlier part that gives a row has its signature.
+// Twins share every junction, so the earlier part is looked for among the
+// parts at the part's first junction; where that junction is crowded (a file
+// of parts all at one point), signatures are hashed into a table of their own
+// and parts whose hashes meet are compared whole.
 void WalkJoints::FindTwins() {
-    twinOf_.assign(parts_.size(), -1);
-    std::unordered_map<std::vector<int>, int, SignatureHash> firstWith;
-    std::vector<int> signature;
-    for (int p = 0; p < static_cast<int>(parts_.size()); ++p) {
-        const WalkPart& part = parts_[p];
-        if (!part.givesRow || PortCount(p) == 0)
+    constexpr std::size_t kCrowded = 16;
+    twinOf_.assign(PartCount(), -1);
+    struct Slot {
+        std::uint64_t hash = 0;
+        int part = -1;
+    };
+    std::vector<Slot> table;
+    std::vector<int> signature, other;
+    for (int p = 0; p < PartCount(); ++p) {
+        if (!parts_[p].givesRow || PortCount(p) == 0)
             continue;
-        const int ends = static_cast<int>(part.ends.size());
-        signature.assign(
-            {part.pipeline, ends, static_cast<int>(part.branches.size()), part.onHeader ? 1 : 0});
-        for (int port = firstPort_[p]; port < firstPort_[p + 1]; ++port)
-            signature.push_back(portJunction_[port]);
-        std::sort(signature.begin() + 4, signature.begin() + 4 + ends);
-        auto [found, added] = firstWith.try_emplace(signature, p);
-        if (!added)
-            twinOf_[p] = found->second;
+        int anchor = ports_[FirstPort(p)].junction;
+        for (int port = FirstPort(p) + 1; port < FirstPort(p + 1); ++port)
+            anchor = std::min(anchor, ports_[port].junction);
+        const std::span<const int> there = RowPorts(anchor);
+        if (there.size() <= kCrowded) {
+            if (there.size() < 2)
+                continue;
+            bool haveSignature = false;
+            for (int port : there) {
+                const int q = ports_[port].part;
+                if (q >= p)
+                    break;
+                if (PortCount(q) != PortCount(p) || !SameJunctions(p, q))
+                    continue;
+                if (!haveSignature) {
+                    SignatureOf(p, signature);
+                    haveSignature = true;
+                }
+                SignatureOf(q, other);
+                if (other == signature) {
+                    twinOf_[p] = q;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (table.empty()) {
+            std::size_t size = 64;
+            while (size < 2 * model_.size()) size *= 2;
+            table.resize(size);
+        }
+        const std::size_t mask = table.size() - 1;
+        SignatureOf(p, signature);
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (int v : signature) hash = (hash ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+        hash ^= hash >> 31;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            if (table[slot].part < 0) {
+                table[slot] = {hash, p};
+                break;
+            }
+            if (table[slot].hash != hash)
+                continue;
+            SignatureOf(table[slot].part, other);
+            if (other == signature) {
+                twinOf_[p] = table[slot].part;
+                break;
+            }
+        }
     }
 }
 
@@ -213,28 +288,28 @@ void WalkJoints::FindHeaders() {
     std::vector<AxisQuery> queries;
     std::vector<int> queryJunction;
     std::vector<char> asked(junctions, 0);
-    for (int p = 0; p < static_cast<int>(parts_.size()); ++p) {
+    for (int p = 0; p < PartCount(); ++p) {
         if (parts_[p].onHeader) {
-            queries.push_back({parts_[p].centre, p});
-            queryJunction.push_back(portJunction_[firstPort_[p + 1] - 1]);
+            queries.push_back({model_[p].centre, p});
+            queryJunction.push_back(ports_[FirstPort(p + 1) - 1].junction);
         }
         if (!parts_[p].givesRow)
             continue;
-        for (int port = firstPort_[p]; port < firstPort_[p + 1]; ++port) {
-            const int junction = portJunction_[port];
-            if (portKind_[port] == WalkEntryKind::kEnd && !asked[junction]) {
+        for (int port = FirstPort(p); port < FirstPort(p + 1); ++port) {
+            const int junction = ports_[port].junction;
+            if (ports_[port].kind == WalkEntryKind::kEnd && !asked[junction]) {
                 asked[junction] = 1;
-                queries.push_back({PointOf(port), p});
+                queries.push_back({ports_[port].at, p});
                 queryJunction.push_back(junction);
             }
         }
     }
     std::vector<std::pair<int, int>> under, standing;
-    for (const auto& [query, pipe] : PipesUnder(parts_, queries, kJoinTolerance)) {
+    for (const auto& [query, pipe] : PipesUnder(model_, queries, kJoinTolerance)) {
         const int junction = queryJunction[query];
         bool joined = false;
-        for (int port = firstPort_[pipe]; port < firstPort_[pipe + 1]; ++port)
-            joined = joined || portJunction_[port] == junction;
+        for (int port = FirstPort(pipe); port < FirstPort(pipe + 1); ++port)
+            joined = joined || ports_[port].junction == junction;
         if (joined)
             continue;
         under.emplace_back(junction, pipe);
@@ -247,7 +322,7 @@ void WalkJoints::FindHeaders() {
     unique(under);
     unique(standing);
     Group(junctions, under, firstHeader_, headers_);
-    Group(static_cast<int>(parts_.size()), standing, firstStanding_, standing_);
+    Group(PartCount(), standing, firstStanding_, standing_);
 }
 
 std::span<const int> WalkJoints::RowPorts(int junction) const {

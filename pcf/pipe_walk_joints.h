@@ -18,17 +18,24 @@
 class WalkJoints {
   public:
     explicit WalkJoints(const std::vector<WalkPart>& parts);
+    int PartCount() const;
 
     // Ports are numbered over all parts: a part's ends, then its branches, then
     // its centre when it stands on a header.
-    int FirstPort(int part) const { return firstPort_[part]; }
-    int PortCount(int part) const { return firstPort_[part + 1] - firstPort_[part]; }
-    int PartOf(int port) const { return portPart_[port]; }
-    WalkEntryKind KindOf(int port) const { return portKind_[port]; }
-    int IndexOf(int port) const { return portIndex_[port]; }
-    const WalkPoint& PointOf(int port) const;
-    int JunctionOf(int port) const { return portJunction_[port]; }
+    int FirstPort(int part) const { return parts_[part].firstPort; }
+    int PortCount(int part) const { return parts_[part + 1].firstPort - parts_[part].firstPort; }
+    int PartOf(int port) const { return ports_[port].part; }
+    WalkEntryKind KindOf(int port) const { return ports_[port].kind; }
+    int IndexOf(int port) const { return ports_[port].index; }
+    const WalkPoint& PointOf(int port) const { return ports_[port].at; }
+    int JunctionOf(int port) const { return ports_[port].junction; }
     int JunctionCount() const { return static_cast<int>(junctionPort_.size()); }
+
+    // What the walk asks of a part, kept close together.
+    int PipelineOf(int part) const { return parts_[part].pipeline; }
+    bool GivesRow(int part) const { return parts_[part].givesRow; }
+    bool OnHeader(int part) const { return parts_[part].onHeader; }
+    int EndCount(int part) const { return parts_[part].ends; }
     // Where a junction lies: the point of its first port.
     const WalkPoint& PointOfJunction(int junction) const {
         return PointOf(junctionPort_[junction]);
@@ -48,20 +55,35 @@ class WalkJoints {
 
   private:
     void NumberPorts();
-    void JoinNearPoints(DisjointSets& sets) const;
-    void JoinBoltedEnds(DisjointSets& sets) const;
+    void JoinNearPoints(DisjointSets& sets, std::vector<char>& metRowPart) const;
+    void JoinBoltedEnds(DisjointSets& sets, const std::vector<char>& metRowPart) const;
     void JoinThroughJointParts(DisjointSets& sets) const;
     void NameJunctions(DisjointSets& sets);
+    void SignatureOf(int part, std::vector<int>& signature) const;
+    bool SameJunctions(int part, int other) const;
     void FindTwins();
     void FindHeaders();
     bool FacesAcrossGasket(int port, int other) const;
 
-    const std::vector<WalkPart>& parts_;
-    std::vector<int> firstPort_;
-    std::vector<int> portPart_;
-    std::vector<WalkEntryKind> portKind_;
-    std::vector<int> portIndex_;
-    std::vector<int> portJunction_;
+    struct Port {
+        WalkPoint at;
+        int part = 0;
+        int index = 0;
+        int junction = -1;
+        WalkEntryKind kind = WalkEntryKind::kEnd;
+        bool flanged = false;
+    };
+    struct Part {
+        int firstPort = 0;
+        int pipeline = 0;
+        int ends = 0;
+        bool givesRow = false;
+        bool onHeader = false;
+    };
+
+    const std::vector<WalkPart>& model_;
+    std::vector<Part> parts_;  // one more than the model's, for the end of the last one's ports
+    std::vector<Port> ports_;
     std::vector<int> junctionPort_;  // the first port of each junction
     std::vector<int> firstRowPort_, rowPorts_;
     std::vector<int> firstJointPart_, jointParts_;

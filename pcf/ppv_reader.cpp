@@ -221,15 +221,19 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
         while (!Contains(lastLine_, "BEGIN ROW") && !Contains(lastLine_, "END TABLE") &&
                !textfil.Eof(file_))
             ReadWholeLine();
-        // The lines after "END TABLE" are the sheet's sections, never cells.
-        const bool pastTable = Contains(lastLine_, "END TABLE");
+        if (Contains(lastLine_, "END TABLE")) {
+            // The row after the last is emptied, as at the end of the file: the
+            // lines after the table are sections of the sheet, never cells.
+            for (int col = 0; col <= lastColumn; ++col) cell(col, row, std::string());
+            break;
+        }
         for (int col = 0; col <= lastColumn; ++col) {
             // The rest of a short row is left alone; stopping here keeps a huge
             // announced column count from costing anything per row.
             if (Contains(lastLine_, "END ROW"))
                 break;
             // Past the end every cell reads as empty; the file is not asked again.
-            if (pastTable || textfil.Eof(file_)) {
+            if (textfil.Eof(file_)) {
                 lastLine_.clear();
                 cell(col, row, lastLine_);
                 continue;
@@ -238,8 +242,6 @@ bool PpvReader::ReadTable(int lastColumn, int lastRow, const CellSink& cell,
             if (!Contains(text, "END ROW"))
                 cell(col, row, text);
         }
-        if (pastTable)
-            break;
         ReadWholeLine();
         while (Contains(lastLine_, "END ROW")) ReadWholeLine();
         if (textfil.Eof(file_) || Contains(lastLine_, "END TABLE"))
@@ -256,6 +258,21 @@ bool PpvReader::AnotherRowFollows() {
            !textfil.Eof(file_))
         ReadWholeLine();
     return Contains(lastLine_, "BEGIN ROW");
+}
+
+bool PpvReader::ReadSections(SheetSectionReader& sections, int maxLines) {
+    auto& textfil = program_.textfil;
+    while (!Contains(lastLine_, "END TABLE")) {
+        if (textfil.Eof(file_))
+            return true;
+        ReadWholeLine();
+    }
+    for (int taken = 0; taken < maxLines; ++taken) {
+        if (textfil.Eof(file_))
+            return true;
+        sections.Take(ReadWholeLine());
+    }
+    return textfil.Eof(file_);
 }
 
 void PpvReader::Finish() {

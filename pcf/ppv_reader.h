@@ -4,6 +4,7 @@
 #include <string>
 
 #include "env/textfil.h"
+#include "pcf/sheet_sections.h"
 
 class Program;
 
@@ -62,6 +63,9 @@ class PpvReader {
     bool ReadTable(int lastColumn, int lastRow, const CellSink& cell, const RowSink& rowDone);
     // After a reading stopped by rowDone: whether another row follows.
     bool AnotherRowFollows();
+    // After the table: the lines after "END TABLE", at most `maxLines` of them,
+    // taken by `sections`. Returns whether the file ended within them.
+    bool ReadSections(SheetSectionReader& sections, int maxLines);
     // Reads one more line and closes the file without reporting.
     void Finish();
     // Closes the file with CloseTextFile (reported).

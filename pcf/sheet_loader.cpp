@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "app/program.h"
@@ -12,6 +13,14 @@
 namespace {
 
 constexpr std::size_t kBenderNameLength = 63;
+// Lines after the table a sheet may hold: a few items for each part row.
+constexpr int kMaxSectionLines = 10 * SheetTable::kMaxPartRows;
+
+template <typename Item>
+void SortByRow(std::vector<Item>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.row < b.row; });
+}
 
 // The first failure of a load, in the order of its steps.
 class FirstFailure {
@@ -33,6 +42,23 @@ void TPreviewForm::HentVisning() {
     program_.textfil.FeilNr = LoadSheet();
 }
 
+// The sections after the table; items that cannot be read, and lines beyond
+// what a sheet may hold, are passed over with a warning.
+void TPreviewForm::ReadSections(PpvReader& reader) {
+    SheetSectionReader sections(Sections);
+    const bool whole = reader.ReadSections(sections, kMaxSectionLines);
+    SortByRow(Sections.runs);
+    SortByRow(Sections.pipelines);
+    if (sections.Rejected() > 0)
+        program_.textfil.WriteLog("ADVARSEL: " + std::to_string(sections.Rejected()) +
+                                  " linjer etter tabellen på arket " + SheetName() +
+                                  " kunne ikke leses");
+    if (!whole)
+        program_.textfil.WriteLog("ADVARSEL: Arket " + SheetName() + " har flere enn " +
+                                  std::to_string(kMaxSectionLines) +
+                                  " linjer etter tabellen; resten er ikke lest");
+}
+
 // The outcome of a load is its first failure, in the order of the steps:
 // opening the file, its version, reading its table, reading the bender
 // catalogue, the bender of a bending sheet; 0 when there was none. A failure
@@ -51,8 +77,9 @@ int TPreviewForm::LoadSheet() {
         reader.Close();
         return kWrongVersion;  // the sheet loaded before stays as it was
     }
-    // Nothing of an earlier sheet may stay in the table.
+    // Nothing of an earlier sheet may stay in the table or its sections.
     bTabell.Clear();
+    Sections.Clear();
 
     PpvSheetHeader h = reader.ReadHeader();
     SourceText = h.sourceText;
@@ -90,6 +117,8 @@ int TPreviewForm::LoadSheet() {
             return row < SheetTable::kMaxPartRows;
         });
     const bool tooLong = !whole && reader.AnotherRowFollows();
+    if (!tooLong)
+        ReadSections(reader);
     reader.Finish();
 
     FirstFailure outcome;

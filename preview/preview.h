@@ -2,11 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "pcf/sheet_sections.h"
 #include "preview/sheet_table.h"
 #include "sheet/sheet_layout.h"
 
 class Program;
 class Canvas;
+class PpvReader;
 
 // The preview window: holds one loaded sheet, draws and prints it. It is never
 // shown; its fields are the sheet's values.
@@ -25,6 +27,26 @@ class TPreviewForm {
     double GlobalRoterX = 0, GlobalRoterY = 0, GlobalRoterZ = 0;
     std::string SourceText = "VIMO";
     std::string SpecText = " -not defined-";
+    // The facts of the sheet beyond its part rows (the sections after its
+    // table): run starts, further pipelines, ... Emptied at each load; a
+    // sheet without sections leaves it empty. Its items are kept in row order.
+    SheetSections Sections;
+
+    // Along the pipe (from the sections): whether `row` goes on from the row
+    // before it (no run and no pipeline starts there, and it is not row 1).
+    bool GoesOnFromRowBefore(int row) const;
+    // Whether a run (or a further pipeline) starts at `row`.
+    bool StartsRun(int row) const;
+    // The mark of the run that starts at `row` ("FRA POS n", "SEPARAT DEL"),
+    // empty when none is given.
+    std::string RunMarkAt(int row) const;
+    // The pipeline a row belongs to: 0 the header's, k the k-th of the
+    // PIPELINES section.
+    int PipelineOfRow(int row) const;
+    int PipelineCount() const { return 1 + static_cast<int>(Sections.pipelines.size()); }
+    // A pipeline's name ("RØR:") and piping spec.
+    const std::string& PipelineName(int pipeline) const;
+    const std::string& PipelineSpec(int pipeline) const;
     // Whether a wrong-version file gets a dialog; the spooler window clears it.
     bool ShowVersionDialog = true;
 
@@ -130,6 +152,7 @@ class TPreviewForm {
     bool FailPrint(const std::string& reason);
     // The steps of HentVisning; returns the load's outcome.
     int LoadSheet();
+    void ReadSections(PpvReader& reader);
     // Why the bender in force cannot be used for this sheet, empty when it can.
     std::string MissingBender(bool chosenByOperator) const;
     // The pipe size index of a row without a diameter of its own.

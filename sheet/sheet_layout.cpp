@@ -98,6 +98,10 @@ class Planner {
     bool FitsAsDrawn() {
         if (sheet_.bTabell.LastRow() > kOnePageRows)
             return false;
+        // Runs that start anew and further pipelines are placed apart, as the
+        // planner places spools.
+        if (!sheet_.Sections.runs.empty() || !sheet_.Sections.pipelines.empty())
+            return false;
         SketchState walk;
         BoundsCanvas bounds(measure_);
         SheetPainter painter(program_, sheet_, bounds, walk);
@@ -298,14 +302,29 @@ class Planner {
     }
 
     void Paginate(SheetLayout& layout) {
-        // Spools as the walk closes them; rows after the last close are one more.
+        // Spools as the walk closes them, and as runs start anew; rows after
+        // the last close are one more. A pipeline starts on a page of its own.
         std::vector<std::pair<int, int>> spools;
         int first = 1;
         for (int r = 1; r <= LastRow(); ++r)
-            if (rows_[r].closesSpool || r == LastRow()) {
+            if (rows_[r].closesSpool || r == LastRow() || sheet_.StartsRun(r + 1)) {
                 spools.emplace_back(first, r);
                 first = r + 1;
             }
+        std::size_t from = 0;
+        while (from < spools.size()) {
+            const int pipeline = sheet_.PipelineOfRow(spools[from].first);
+            std::size_t to = from;
+            while (to < spools.size() && sheet_.PipelineOfRow(spools[to].first) == pipeline) ++to;
+            PaginateSpools({spools.begin() + from, spools.begin() + to}, pipeline, layout);
+            from = to;
+        }
+        if (layout.pages.empty())
+            layout.pages.push_back({});
+    }
+
+    void PaginateSpools(const std::vector<std::pair<int, int>>& spools, int pipeline,
+                        SheetLayout& layout) {
         std::size_t u = 0;
         int from = spools.empty() ? 1 : spools[0].first;
         bool fromEarlier = false;
@@ -370,6 +389,7 @@ class Planner {
                 break;
             }
             page.pieces = pieces;
+            page.pipeline = pipeline;
             page.scale = scale;
             page.firstRow = pieces.front().firstRow;
             page.lastRow = pieces.back().lastRow;
@@ -384,8 +404,6 @@ class Planner {
             Place(page.pieces, boxes, page.scale, Obstacles(page.firstRow, page.lastRow));
             layout.pages.push_back(std::move(page));
         }
-        if (layout.pages.empty())
-            layout.pages.push_back({});
     }
 
     Program& program_;

@@ -19,6 +19,9 @@ struct SketchPiece {
 // sketch stands (page pixels = offset + scale x sketch pixels).
 struct SheetPagePlan {
     int firstRow = 1, lastRow = 0;
+    // The pipeline of its rows (0 the header's): each pipeline has pages of
+    // its own, numbered on their own.
+    int pipeline = 0;
     std::vector<SketchPiece> pieces;
     double scale = 1;
     int offsetX = 0, offsetY = 0;

@@ -31,9 +31,16 @@ void SheetPainter::DrawBreakMark(const std::string& text, bool comingBack) {
 
 void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
     const SheetPagePlan& page = layout.pages[index];
-    const int count = layout.PageCount();
+    // Each pipeline's pages are counted on their own.
+    int number = 1, count = 0;
+    for (int i = 0; i < layout.PageCount(); ++i)
+        if (layout.pages[i].pipeline == page.pipeline) {
+            ++count;
+            number += i < index;
+        }
+    SetPipeline(page.pipeline);
     DrawFurniture();
-    DrawSheetNumber(index + 1, count);
+    DrawSheetNumber(number, count);
 
     // The tables hold this page's rows.
     const int materialRow = st.MaterialRow;
@@ -56,11 +63,11 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
         walk.AtSpoolStart = !piece.fromEarlierPage;
         walk.RunningLength = piece.runningLength;
         if (piece.fromEarlierPage)
-            sketch.DrawBreakMark("FRA ARK " + std::to_string(index), true);
+            sketch.DrawBreakMark("FRA ARK " + std::to_string(number - 1), true);
         for (walk.Row = piece.firstRow; walk.Row <= piece.lastRow; ++walk.Row)
             sketch.DrawSketchRow();
         if (piece.onLaterPage) {
-            sketch.DrawBreakMark("FORTS. ARK " + std::to_string(index + 2), false);
+            sketch.DrawBreakMark("FORTS. ARK " + std::to_string(number + 1), false);
         } else if (walk.SpoolStartX != walk.CursorX) {
             // A spool left open by the sheet's last row.
             sketch.TotalDimensionLine();

@@ -84,6 +84,15 @@ class SheetPainter {
     // --- spool walk ---
     void IsoStep();
     void CloseSpool();  // wrap test and new spool start after an end flange
+    // A run that does not go on from the row before it: the open spool is
+    // closed as at an end flange and a new one begins at the cursor.
+    void StartRun();
+    // The mark of a run's first symbol ("FRA POS n", "SEPARAT DEL") beside
+    // the point where the run begins.
+    void DrawRunMark(const std::string& mark);
+    // The pipeline whose name and piping spec the title block shows (0 the
+    // header's).
+    void SetPipeline(int pipeline) { pipeline_ = pipeline; }
 
     // --- run symbols ---
     void ThickStep();
@@ -178,4 +187,5 @@ class SheetPainter {
     bool placedSpools_ = false;
     bool measuring_ = false;
     int closedSpools_ = 0;
+    int pipeline_ = 0;
 };

@@ -1,7 +1,9 @@
 #include <string>
 
 #include "pcf/text_helpers.h"
+#include "platform/canvas.h"
 #include "preview/oppsett.h"
+#include "preview/preview.h"
 #include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
 
@@ -24,6 +26,12 @@ void SheetPainter::DrawFurniture() {
 }
 
 void SheetPainter::DrawSketchRow() {
+    if (sheet_.StartsRun(st.Row)) {
+        StartRun();
+        const std::string mark = sheet_.RunMarkAt(st.Row);
+        if (!mark.empty())
+            DrawRunMark(mark);
+    }
     st.DirectionCode = DirectionCodeOf(Cell(6));
     // Counted before the symbol: an end flange's total includes the flange.
     st.RunningLength += TextToNum(Cell(2));
@@ -86,6 +94,34 @@ void SheetPainter::DrawRowSymbol() {
 void SheetPainter::IsoStep() {
     st.CursorX += 10;
     st.CursorY -= 5;
+}
+
+void SheetPainter::StartRun() {
+    const bool open = st.SpoolStartX != st.CursorX || st.SpoolStartY != st.CursorY;
+    if (open)
+        TotalDimensionLine();
+    // Totals never reach across a run start.
+    st.RunningLength = 0;
+    if (open && !placedSpools_) {
+        // Drawn as one page: one empty step on, as after an end flange.
+        IsoStep();
+        CloseSpool();
+        return;
+    }
+    st.SpoolStartX = st.CursorX;
+    st.SpoolStartY = st.CursorY;
+    st.AtSpoolStart = true;
+}
+
+void SheetPainter::DrawRunMark(const std::string& mark) {
+    const int x = st.CursorX, y = st.CursorY;
+    RegularStyle();
+    c.brush = kWhite;
+    c.font.name = "Arial";
+    TextSize(7);
+    // Level with the run's first point, its end clear of the symbols drawn
+    // around that point.
+    LevelText(pmm(x - 10) - c.TextWidth(mark), pmm(y) - c.TextHeight(mark) / 2, mark);
 }
 
 void SheetPainter::CloseSpool() {

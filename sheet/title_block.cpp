@@ -63,13 +63,13 @@ void SheetPainter::DrawTitleBlock() {
     c.TextOut(FromRight(75), FromBottom(56), sheet_.Prosjekt);
     c.TextOut(FromRight(75), FromBottom(46), sheet_.SFI);
     c.font.bold = true;
-    c.TextOut(FromRight(75), FromBottom(36), sheet_.ror);
+    c.TextOut(FromRight(75), FromBottom(36), sheet_.PipelineName(pipeline_));
     RegularStyle();
 
     TextSize(6);
     c.TextOut(FromRight(75), FromBottom(31), "SOURCE: " + sheet_.SourceText);
     TextSize(8);
-    c.TextOut(FromRight(75), FromBottom(26), "PIPING SPEC: " + sheet_.SpecText);
+    c.TextOut(FromRight(75), FromBottom(26), "PIPING SPEC: " + sheet_.PipelineSpec(pipeline_));
     TextSize(9);
     c.TextOut(FromRight(78), FromBottom(16), program_.clock.ShortDateText());
 }

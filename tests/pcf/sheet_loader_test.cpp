@@ -505,3 +505,49 @@ TEST_F(SheetLoaderTest, AFileOfMoreRowsThanASheetMayHoldIsAFailedLoadThatSaysWhy
     EXPECT_EQ(preview().bTabell.StoredCells(), 0u) << "nothing of a refused sheet is kept";
     EXPECT_TRUE(logged);
 }
+
+TEST_F(SheetLoaderTest, SectionsAfterTheTableAreReadAndEmptiedAtEachLoad) {
+    LoadFixture("runs.ppv");
+    EXPECT_EQ(FeilNr(), 0);
+    const TPreviewForm& p = preview();
+    // The lines after the table are never cells of the row after the last.
+    EXPECT_EQ(p.bTabell.LastRow(), 11);
+    ASSERT_EQ(p.Sections.runs.size(), 3u);
+    EXPECT_EQ(p.RunMarkAt(6), "FRA POS 3");
+    EXPECT_EQ(p.RunMarkAt(9), "FRA POS 5");
+    EXPECT_EQ(p.RunMarkAt(7), "");
+    EXPECT_TRUE(p.GoesOnFromRowBefore(7));
+    EXPECT_FALSE(p.GoesOnFromRowBefore(8));
+    EXPECT_FALSE(p.GoesOnFromRowBefore(1));
+    EXPECT_EQ(p.PipelineOfRow(8), 0);
+    EXPECT_EQ(p.PipelineOfRow(9), 1);
+    EXPECT_EQ(p.PipelineName(0), "P-10 A");
+    EXPECT_EQ(p.PipelineName(1), "P-20 B");
+    EXPECT_EQ(p.PipelineSpec(1), "SS-316");
+
+    LoadFixture("sheet5.ppv");
+    EXPECT_TRUE(p.Sections.Empty());
+    EXPECT_EQ(p.PipelineCount(), 1);
+    EXPECT_TRUE(p.GoesOnFromRowBefore(5));
+}
+
+TEST_F(SheetLoaderTest, SectionsAreReadWhateverTheRowCountAndUnreadableItemsAreNamed) {
+    // Items out of row order, a section this program does not know, an item
+    // it cannot read; and a row count (line 19) that stops the table early.
+    const std::string sections = CrLf({"BEGIN RUNS", "4;SEPARAT DEL", "2;FRA POS 1", "x;FRA POS 9",
+                                       "END RUNS", "BEGIN NOTES", "anything", "END NOTES"});
+    t.p().textfil.LogActive = true;
+    for (const std::string rowCount : {"100", "2"}) {
+        SCOPED_TRACE(rowCount);
+        LoadBytes(WithLine("sheet5.ppv", 19, rowCount) + sections);
+        EXPECT_EQ(FeilNr(), 0);
+        ASSERT_EQ(preview().Sections.runs.size(), 2u);
+        EXPECT_EQ(preview().Sections.runs[0].row, 2);
+        EXPECT_EQ(preview().RunMarkAt(4), "SEPARAT DEL");
+        EXPECT_TRUE(t.dialogs.boxes.empty());
+        bool named = false;
+        for (const auto& line : t.p().textfil.LogList)
+            named = named || line.find("1 linjer etter tabellen") != std::string::npos;
+        EXPECT_TRUE(named);
+    }
+}

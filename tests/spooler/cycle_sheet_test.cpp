@@ -272,3 +272,21 @@ TEST_F(SheetCycleTest, AJobsWarningsReachTheSpoolerLogAlsoWithTheProgramLogOff) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SheetCycleTest, ASheetFileWithRunsAndPipelinesPrintsThemInOneDocument) {
+    // Two pipelines, a branch and a separate piece (tests/fixtures/ppv/runs.ppv).
+    Job("runs.ppv", TestProgram::ReadFile(TestProgram::Fixture("ppv/runs.ppv")));
+    F().TimerTimer();
+    ASSERT_EQ(t.printer.pagesOfDocs.size(), 1u);
+    ASSERT_GE(t.printer.pages.size(), 2u);
+    EXPECT_EQ(t.printer.pagesOfDocs[0], static_cast<int>(t.printer.pages.size()));
+    std::vector<std::string> texts;
+    for (const auto& page : t.printer.pages)
+        for (const auto& call : page->Texts()) texts.push_back(call.text);
+    for (const std::string mark : {"FRA POS 3", "SEPARAT DEL", "FRA POS 5", "P-10 A", "P-20 B"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), mark), 1) << mark;
+}
+
+}  // namespace
