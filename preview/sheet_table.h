@@ -15,27 +15,23 @@ class SheetTable {
     static constexpr int kMaxPartRows = 20000;
 
     const std::string& Cell(int col, int row) const {
-        auto it = cells_.find({col, row});
+        auto it = cells_.find({row, col});
         return it == cells_.end() ? empty_ : it->second;
     }
     void SetCell(int col, int row, std::string text) {
         if (text.empty()) {
-            cells_.erase({col, row});
+            cells_.erase({row, col});
         } else {
-            cells_[{col, row}] = std::move(text);
+            cells_[{row, col}] = std::move(text);
         }
     }
     void Clear() { cells_.clear(); }
     // The last row that holds a cell, 0 when none does.
-    int LastRow() const {
-        int last = 0;
-        for (const auto& entry : cells_)
-            last = entry.first.second > last ? entry.first.second : last;
-        return last;
-    }
+    int LastRow() const { return cells_.empty() ? 0 : cells_.rbegin()->first.first; }
     std::size_t StoredCells() const { return cells_.size(); }
 
   private:
+    // Keyed by row, then column: the last row is the last key.
     std::map<std::pair<int, int>, std::string> cells_;
     std::string empty_;
 };
