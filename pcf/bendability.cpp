@@ -103,9 +103,11 @@ TPreviewForm::BendingOutcome TPreviewForm::TestBending() {
     std::vector<NewLength> lengths;
     const int lastRow = bTabell.LastRow();
     for (int r = 1; r <= lastRow; ++r) {
-        // Only a pipe that runs into a bend is shortened; any other pipe keeps
-        // its length.
-        if (bTabell.Cell(1, r) != "rør" || bTabell.Cell(1, r + 1) != "bend")
+        // Only a pipe that runs into a bend along the pipe is shortened; any
+        // other pipe keeps its length, and a bend that starts a run of its own
+        // (the walk's order is the bending order) follows no pipe.
+        if (bTabell.Cell(1, r) != "rør" || bTabell.Cell(1, r + 1) != "bend" ||
+            !GoesOnFromRowBefore(r + 1))
             continue;
         const double length = TextToNum(bTabell.Cell(2, r));
         const double grip = sizes.BenderGrip[RowSizeIndex(r)];

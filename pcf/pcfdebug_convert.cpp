@@ -123,15 +123,14 @@ bool PcfConversion::ReadModel(const std::string& jobFile) {
     if (!reader_.OpenPcf(pcfPath_, jobFile))
         return false;
     PcfModelReader modelReader(reader_, SheetTable::kMaxPartRows, kMostOtherParts);
-    // Real files hold a component in every hundred bytes or so.
+    // Room for the components at once: a terse file holds one in every 80
+    // bytes or so. A huge file is refused long before it would need more.
     std::error_code ec;
     pcfBytes_ = std::filesystem::file_size(jobFile.empty() ? pcfPath_ : jobFile, ec);
     if (ec)
         pcfBytes_ = 0;
-    const std::uintmax_t bytes = pcfBytes_;
-    const std::size_t expected = ec ? 0
-                                    : static_cast<std::size_t>(std::min<std::uintmax_t>(
-                                          bytes / 100, 2 * SheetTable::kMaxPartRows));
+    const std::size_t expected = static_cast<std::size_t>(
+        std::min<std::uintmax_t>(pcfBytes_ / 80, 5 * SheetTable::kMaxPartRows));
     const PcfRefusal refusal = modelReader.Read(model_, expected);
     const int closed = reader_.ClosePcf();
     if (refusal != PcfRefusal::kNone) {

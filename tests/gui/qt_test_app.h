@@ -14,5 +14,8 @@ inline void EnsureQtApp() {
     static int argc = 1;
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own statics (the input devices a key
+    // event made) may already be gone, and tearing the application down
+    // after them crashes the test program after its tests have passed.
+    new QApplication(argc, argv);
 }

@@ -85,6 +85,21 @@ TEST_F(BendabilityTest, OnlyPipesThatRunIntoABendChange) {
               (std::vector<std::string>{"76.0", "500.0", "", "76.0", "300.0", "580.0", "33.1"}));
 }
 
+TEST_F(BendabilityTest, APipeAndABendPairOnlyWhereTheyJoin) {
+    // a pipe, a bend that starts a run of its own, a pipe into a bend of its run
+    Fill({{"rør", "1000.0", ""},
+          {"bend", "76.0", "90.0"},
+          {"rør", "700.0", ""},
+          {"bend", "31.5", "45.0"},
+          {"rør", "400.0", ""},
+          {"bend", "76.0", "90.0"}});
+    t.p().preview->Sections.runs = {{2, "SEPARAT DEL"}};
+    t.p().preview->Sections.pipelines = {{6, "S2", "SECOND"}};
+    EXPECT_EQ(t.p().preview->TestBending().reason, "");
+    EXPECT_EQ(Lengths(1, 6),
+              (std::vector<std::string>{"1000.0", "76.0", "580.0", "33.1", "400.0", "76.0"}));
+}
+
 TEST_F(BendabilityTest, LengthDecimalsChooseTheTextForm) {
     const struct {
         int decimals;
@@ -372,10 +387,13 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
         const std::string& kind = converted.Cell(1, r);
         const double before = TextToNum(converted.Cell(2, r));
         const double after = TextToNum(form.bTabell.Cell(2, r));
-        if (kind == "rør" && converted.Cell(1, r + 1) == "bend") {
+        // pairs along the pipe only: no run starts between them
+        if (kind == "rør" && converted.Cell(1, r + 1) == "bend" &&
+            form.GoesOnFromRowBefore(r + 1)) {
             EXPECT_NEAR(after, before - 0.5, 0.051);
             lastPipeIntoBend = r;
-        } else if (kind == "bend" && converted.Cell(1, r - 1) == "rør") {
+        } else if (kind == "bend" && converted.Cell(1, r - 1) == "rør" &&
+                   form.GoesOnFromRowBefore(r)) {
             const double angle = TextToNum(converted.Cell(3, r));
             EXPECT_NEAR(after, 200 * std::tan(angle / 2 * std::numbers::pi / 180), 0.051);
         } else {

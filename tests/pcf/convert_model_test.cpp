@@ -85,10 +85,13 @@ TEST_F(ConvertModelTest, EachRotationWordFromBendsBuiltForIt) {
         // the same bends far away
         WrittenSheet far = Convert(TwoBends(c.tx, c.ty, 4469056.0, -9925125.0, 101287.0));
         ASSERT_EQ(far.rows.size(), sheet.rows.size());
-        for (std::size_t r = 1; r < sheet.rows.size(); ++r)
-            for (std::size_t i = 0; i < sheet.rows[r].size(); ++i)
-                if (i < 7 || i > 9)
+        for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+            for (std::size_t i = 0; i < sheet.rows[r].size(); ++i) {
+                if (i < 7 || i > 9) {
                     EXPECT_EQ(far.rows[r][i], sheet.rows[r][i]) << c.word << " row " << r;
+                }
+            }
+        }
     }
 }
 

@@ -53,7 +53,7 @@ Converted Convert(const std::filesystem::path& pcf) {
 std::optional<Point> EntryOf(const Row& row) {
     if (row.size() < 10 || row[7].empty())
         return std::nullopt;
-    return Point{TextToNum(row[7]), TextToNum(row[8]), TextToNum(row[9])};
+    return oracle::At(TextToNum(row[7]), TextToNum(row[8]), TextToNum(row[9]));
 }
 
 bool Near(const Point& a, const Point& b) {
@@ -401,19 +401,19 @@ std::vector<std::set<int>> RowJoins(const Model& model) {
     for (int i = 0; i < n; ++i) {
         std::vector<Point> points = oracle::PointsOf(model.parts[i]);
         if (points.empty()) {
-            boxes[i] = {{1, 1, 1}, {-1, -1, -1}};
+            boxes[i] = {oracle::At(1, 1, 1), oracle::At(-1, -1, -1)};
             continue;
         }
         Box box{points[0], points[0]};
         for (const Point& p : points) {
-            box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y),
-                       std::min(box.low.z, p.z)};
-            box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                        std::max(box.high.z, p.z)};
+            box.low = oracle::At(std::min(box.low.x, p.x), std::min(box.low.y, p.y),
+                                 std::min(box.low.z, p.z));
+            box.high = oracle::At(std::max(box.high.x, p.x), std::max(box.high.y, p.y),
+                                  std::max(box.high.z, p.z));
         }
         double grow = model.parts[i].kind == "rør" ? 800 : 11;
-        box.low = {box.low.x - grow, box.low.y - grow, box.low.z - grow};
-        box.high = {box.high.x + grow, box.high.y + grow, box.high.z + grow};
+        box.low = oracle::At(box.low.x - grow, box.low.y - grow, box.low.z - grow);
+        box.high = oracle::At(box.high.x + grow, box.high.y + grow, box.high.z + grow);
         boxes[i] = box;
     }
     auto overlap = [&](int a, int b) {

@@ -36,6 +36,14 @@ struct Model {
     std::vector<Part> parts;  // every component with a point, and every row part
 };
 
+inline Point At(double x, double y, double z) {
+    Point p;
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    return p;
+}
+
 inline std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     std::size_t pos = 0;
@@ -364,7 +372,7 @@ inline std::optional<double> DistanceFromAxis(const Point& a, const Point& b, co
     double t = ((p.x - a.x) * vx + (p.y - a.y) * vy + (p.z - a.z) * vz) / length2;
     if (t < 0 || t > 1)
         return std::nullopt;
-    Point foot{a.x + t * vx, a.y + t * vy, a.z + t * vz};
+    Point foot = At(a.x + t * vx, a.y + t * vy, a.z + t * vz);
     return Distance(foot, p);
 }
 
