@@ -2,9 +2,11 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "preview/oppsett.h"
+#include "preview/preview.h"
 #include "sheet/sheet_painter.h"
 
 namespace {
@@ -15,6 +17,54 @@ constexpr Rgb kYellow{255, 255, 0};
 constexpr std::array<int, 6> kListDividers = {8, 16, 25, 34, 70, 82};
 constexpr std::array<int, 4> kCoordDividers = {22, 32, 42, 52};
 constexpr int kCoordLeft = 2, kCoordRight = 62;
+
+// The widths that the material and item texts wrap at, mm: their columns
+// less a millimetre on either side.
+constexpr int kMaterialTextWidth = 7, kItemTextWidth = 34;
+
+// The length of the UTF-8 letter that starts at `at`.
+std::size_t LetterLength(const std::string& text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end - at;
+}
+
+// A text in lines no wider than `width` pixels, broken between words, and
+// within a word too long for a line of its own; never cut. An empty text is
+// one empty line.
+std::vector<std::string> WrapText(Canvas& c, const std::string& text, int width) {
+    std::vector<std::string> lines(1);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end;
+        const std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
+        if (c.TextWidth(joined) <= width) {
+            lines.back() = joined;
+            continue;
+        }
+        if (!lines.back().empty())
+            lines.emplace_back();
+        // Letter by letter where the word alone is too wide.
+        for (std::size_t i = 0; i < word.size();) {
+            const std::size_t n = LetterLength(word, i);
+            const std::string longer = lines.back() + word.substr(i, n);
+            if (!lines.back().empty() && c.TextWidth(longer) > width)
+                lines.emplace_back(word.substr(i, n));
+            else
+                lines.back() = longer;
+            i += n;
+        }
+    }
+    return lines;
+}
 
 // Row numbers beyond this lie far below any page; refusing them keeps the
 // millimetre arithmetic inside 32 bits.
@@ -48,9 +98,14 @@ int SheetPainter::MaterialLinesThatFit() const {
 }
 
 void SheetPainter::MaterialBox(int y) {
+    ListBox(y, 1, kListDividers.data(), kListDividers.size());
+}
+
+void SheetPainter::ListBox(int y, int lines, const int* dividers, std::size_t count) {
     const int x0 = Wmm() - 100;
-    RectMm(x0, y, x0 + 100, y - 5);
-    for (int c0 : kListDividers) LineMm(x0 + c0, y, x0 + c0, y - 5);
+    RectMm(x0, y, x0 + 100, y - 5 * lines);
+    for (std::size_t i = 0; i < count; ++i)
+        LineMm(x0 + dividers[i], y, x0 + dividers[i], y - 5 * lines);
 }
 
 void SheetPainter::MaterialHeading() {
@@ -71,21 +126,52 @@ void SheetPainter::MaterialHeading() {
     st.MaterialRow = 1;
 }
 
+bool SheetPainter::Listed(int r) const {
+    return !Option(kHideMaterials) && !CellAt(1, r).empty() && !sheet_.IsExisting(r);
+}
+
+std::string SheetPainter::ItemText(int r) const {
+    // The kind word, and what the file says the part is.
+    const std::string& description = CellAt(23, r);
+    return description.empty() ? CellAt(1, r) : CellAt(1, r) + ": " + description;
+}
+
+std::vector<std::string> SheetPainter::Wrapped(const std::string& text, int widthMm) {
+    ListFont();
+    return WrapText(c, text, pmm(widthMm));
+}
+
+int SheetPainter::MaterialLinesOf(int r) {
+    if (!Listed(r))
+        return 0;
+    const std::size_t material = Wrapped(CellAt(22, r), kMaterialTextWidth).size();
+    const std::size_t item = Wrapped(ItemText(r), kItemTextWidth).size();
+    return static_cast<int>(std::max<std::size_t>({1, material, item}));
+}
+
 void SheetPainter::MaterialLine(int r) {
-    if (Option(kHideMaterials) || CellAt(1, r).empty())
+    if (!Listed(r))
         return;
     const int x0 = Wmm() - 100;
+    // A part whose material or description takes more lines stands on as
+    // many list lines, its first on top.
+    const std::vector<std::string> material = Wrapped(CellAt(22, r), kMaterialTextWidth);
+    const std::vector<std::string> item = Wrapped(ItemText(r), kItemTextWidth);
+    const int lines = static_cast<int>(std::max<std::size_t>({1, material.size(), item.size()}));
     const int yr = Hmm() - 60 - 5 * st.MaterialRow;
+    const int top = yr - 5 * (lines - 1);
     LineWidth(0);
-    MaterialBox(yr);
+    ListBox(yr, lines, kListDividers.data(), kListDividers.size());
     ListFont();
-    const int y = yr - 4;
+    const int y = top - 4;
     TextMm(x0 + 1, y, CellAt(0, r));
     TextMm(x0 + 9, y, CellAt(19, r));
     TextMm(x0 + 17, y, "1");
-    TextMm(x0 + 26, y, CellAt(22, r));
-    TextMm(x0 + 35, y, CellAt(1, r));
-    st.MaterialRow += 1;
+    for (std::size_t i = 0; i < material.size(); ++i)
+        TextMm(x0 + 26, y + 5 * static_cast<int>(i), material[i]);
+    for (std::size_t i = 0; i < item.size(); ++i)
+        TextMm(x0 + 35, y + 5 * static_cast<int>(i), item[i]);
+    st.MaterialRow += lines;
 }
 
 void SheetPainter::CoordBox(int y1, int y2) {

@@ -56,7 +56,7 @@ struct RowMeasure {
     double runningLength = 0;      // before the row
     MmBox box;                     // absolute, in the walk's millimetres
     bool closesSpool = false;
-    bool listed = false;  // has a material-list line
+    int listLines = 0;  // its lines in the material list
 };
 
 // The area of a page that the sketch may use, millimetres.
@@ -113,6 +113,7 @@ class Planner {
             painter.CoordGroup(painter.Cell(0));
             painter.MaterialLine(walk.Row);
         }
+        painter.ShopLists(1, kOnePageRows);
         painter.CoordLabel();
         painter.DrawViewWord();
         painter.DrawNotice();
@@ -143,13 +144,18 @@ class Planner {
         SheetPainter painter(program_, sheet_, bounds, walk);
         painter.SetPlacedSpools(true);
         painter.SetMeasuring(true);
+        // The list lines are measured apart, leaving the sketch's drawing
+        // state as the page has it.
+        SketchState listWalk;
+        BoundsCanvas listBounds(measure_);
+        SheetPainter lister(program_, sheet_, listBounds, listWalk);
         rows_.assign(LastRow() + 1, RowMeasure{});
         for (walk.Row = 1; walk.Row <= LastRow(); ++walk.Row) {
             RowMeasure& m = rows_[walk.Row];
             m.cursorX = walk.CursorX;
             m.cursorY = walk.CursorY;
             m.runningLength = walk.RunningLength;
-            m.listed = !Option(kHideMaterials) && !painter.Cell(1).empty();
+            m.listLines = lister.MaterialLinesOf(walk.Row);
             bounds.boxes.clear();
             const int closed = painter.ClosedSpools();
             painter.DrawSketchRow();
@@ -211,6 +217,7 @@ class Planner {
             painter.CoordGroup(painter.Cell(0));
             painter.MaterialLine(walk.Row);
         }
+        painter.ShopLists(first, last);
         painter.CoordLabel();
         painter.DrawViewWord();
         painter.DrawNotice();
@@ -290,7 +297,13 @@ class Planner {
         int lines = 0;
         for (const auto& p : pieces) {
             boxes.push_back(PieceShape(p.firstRow, p.lastRow, p.fromEarlierPage, p.onLaterPage));
-            for (int r = p.firstRow; r <= p.lastRow; ++r) lines += rows_[r].listed;
+            for (int r = p.firstRow; r <= p.lastRow; ++r) lines += rows_[r].listLines;
+        }
+        {
+            SketchState walk;
+            BoundsCanvas bounds(measure_);
+            lines += SheetPainter(program_, sheet_, bounds, walk)
+                         .ShopListLines(pieces.front().firstRow, pieces.back().lastRow);
         }
         if (lines > ListCapacity())
             return 0;

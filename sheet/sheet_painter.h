@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sheet/sketch_state.h"
 
@@ -107,6 +109,12 @@ class SheetPainter {
     void DrawReducer(bool widening);
     void DrawTee(int code);
     void DrawSaddle();
+    // A cap closing the pipe; a shop-made instrument or special part.
+    void DrawCap();
+    void DrawInline();
+    // The numbers of the welds at the cursor: at the row's entry, or at its
+    // exit when no row follows them.
+    void DrawWeldMarks(bool atEntry);
     void DrawStartFlange();
     void DrawEndFlange();
 
@@ -136,7 +144,15 @@ class SheetPainter {
 
     // --- material list and co-ordinate table ---
     void MaterialHeading();
+    // A part's material-list line, on as many list lines as its material
+    // and description need; none for a part there already.
     void MaterialLine(int row);
+    // The list lines MaterialLine draws for a row.
+    int MaterialLinesOf(int row);
+    // The weld list and the cut list of rows first..last, above the
+    // material list, and the list lines they take.
+    void ShopLists(int first, int last);
+    int ShopListLines(int first, int last) const;
     void CoordHeading();
     void CoordGroup(const std::string& text);
     void CoordLabel();
@@ -174,6 +190,18 @@ class SheetPainter {
     std::string FirmText(std::string TOppsettForm::*field) const;
     // One material-list line of cells (heading or part) at the top edge y.
     void MaterialBox(int y);
+    // A list box of `lines` lines below y, across the list's width, with
+    // dividers at the given distances from its left edge.
+    void ListBox(int y, int lines, const int* dividers, std::size_t count);
+    bool Listed(int row) const;
+    bool InCutList(int row) const;
+    // The item column's text: the kind word and the part's description.
+    std::string ItemText(int row) const;
+    std::vector<std::string> Wrapped(const std::string& text, int widthMm);
+    // A list of the shop lists above the ones drawn so far.
+    void DrawShopList(const std::string& title, const char* const* headings, const int* columns,
+                      const int* dividers, std::size_t count,
+                      std::vector<std::vector<std::string>> items);
     // The co-ordinate table's box and dividers from y1 to y2.
     void CoordBox(int y1, int y2);
 
@@ -188,4 +216,6 @@ class SheetPainter {
     bool measuring_ = false;
     int closedSpools_ = 0;
     int pipeline_ = 0;
+    // The row being drawn is of a part there already: dotted, no dimensions.
+    bool existing_ = false;
 };

@@ -197,7 +197,7 @@ TEST(RowDispatch, ASketchTooLongForThePageGoesOnOverPagesAndStaysOnThem) {
     const struct {
         int pipes;
         int pages;
-    } cases[] = {{5, 1}, {40, 3}};
+    } cases[] = {{5, 1}, {40, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pipes);
         SheetPage page;
