@@ -31,8 +31,10 @@ class TPreviewForm {
     // table): run starts, further pipelines, ... Emptied at each load; a
     // sheet without sections leaves it empty. Its items are kept in row order.
     SheetSections Sections;
-    // Sections.welds' indices by the row each is drawn at (filled at load).
+    // Sections.welds' indices by the row each is drawn at: filled at load,
+    // and by IndexWelds for welds set otherwise.
     std::vector<int> WeldsByRow;
+    void IndexWelds();
 
     // Along the pipe (from the sections): whether `row` goes on from the row
     // before it (no run and no pipeline starts there, and it is not row 1).
@@ -166,8 +168,6 @@ class TPreviewForm {
     // The steps of HentVisning; returns the load's outcome.
     int LoadSheet();
     void ReadSections(PpvReader& reader);
-    // Fills WeldsByRow from Sections.welds.
-    void IndexWelds();
     // Why the bender in force cannot be used for this sheet, empty when it can.
     std::string MissingBender(bool chosenByOperator) const;
     // The pipe size index of a row without a diameter of its own.

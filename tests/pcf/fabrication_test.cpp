@@ -136,6 +136,8 @@ TEST_F(FabricationTest, EachPartSaysWhatItIsInTheSheetsOwnCodePage) {
                 "    MATERIAL P265GH\nITEM-CODE E-9\n    DESCRIPTION Rør 1/2\" kort\n");
     ASSERT_EQ(sheet.rows.size(), 6u);
     EXPECT_EQ(sheet.header[6], "Rør-1");
+    // the header names the last column a part row fills, so that both are read
+    EXPECT_EQ(sheet.header[17], "23");
     EXPECT_EQ(Cell(sheet, 1, 23), "Rør 60,3 ø ß 90° ??? (R-1)");
     EXPECT_EQ(Cell(sheet, 1, 22), "");
     // from the MATERIALS section: under its identifier, or its item code
@@ -154,6 +156,10 @@ TEST_F(FabricationTest, EachPartSaysWhatItIsInTheSheetsOwnCodePage) {
         Convert("PIPELINE-REFERENCE P\n" + Part("PIPE", "0 0 0 50", "1000 0 0 50",
                                                 "    ITEM-DESCRIPTION Bogen 90\xB0 P\xF6rner\n"));
     EXPECT_EQ(Cell(sheet, 1, 23), "Bogen 90° Pörner");
+
+    // A sheet of parts that say nothing of themselves names column 21, as always.
+    sheet = Convert("PIPELINE-REFERENCE P\n" + Part("PIPE", "0 0 0 50", "1000 0 0 50"));
+    EXPECT_EQ(sheet.header[17], "21");
 }
 
 TEST_F(FabricationTest, WeldsAreNumberedAlongThePipeAndKnowWhoMakesThem) {
