@@ -119,11 +119,13 @@ struct Bench {
 int RealPipeline(Bench& bench, const fs::path& source, int repeats) {
     fs::copy_file(source, bench.root / "bench.pcf");
     Clock::duration whole{}, best = Clock::duration::max(), layout{};
+    double cpu = 1e300;
     int pages = 0;
     for (int i = 0; i < repeats; ++i) {
         const auto took = bench.ExportOnce(bench.root / "bench.pcf");
         whole += took;
         best = std::min(best, took);
+        cpu = std::min(cpu, bench.cpuMs);
 
         // The layout alone, measured on a raster canvas.
         QImage probe(16, 16, QImage::Format_RGB32);
@@ -136,8 +138,10 @@ int RealPipeline(Bench& bench, const fs::path& source, int repeats) {
     const int rows = bench.program.preview->bTabell.LastRow();
     std::printf("%s: %d rows on %d pages, %d repeats\n", source.filename().c_str(), rows, pages,
                 repeats);
-    std::printf("convert, lay out and export to PDF: %.1f ms (best %.1f ms), %.2f ms per page\n",
-                Ms(whole) / repeats, Ms(best), Ms(whole) / repeats / std::max(1, pages));
+    std::printf(
+        "convert, lay out and export to PDF: %.1f ms (best %.1f ms; processor, best %.1f "
+        "ms), %.2f ms processor per page\n",
+        Ms(whole) / repeats, Ms(best), cpu, cpu / std::max(1, pages));
     std::printf("of which the layout: %.1f ms\n", Ms(layout) / repeats);
     return 0;
 }

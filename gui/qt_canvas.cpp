@@ -179,8 +179,24 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
 }
 
 int QtCanvas::TextWidth(const std::string& text) {
+    // Laying out pages measures the same texts again and again: each width
+    // is shaped once for a font.
+    std::string key = font.name;
+    key += '\x01';
+    key += std::to_string(font.size);
+    key += font.bold ? 'b' : '-';
+    key += font.italic ? 'i' : '-';
+    key += '\x01';
+    key += text;
+    if (const auto it = widths_.find(key); it != widths_.end())
+        return it->second;
     QFontMetricsF metrics(CurrentFont());
-    return static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(text)) * TextScale()));
+    const int width =
+        static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(text)) * TextScale()));
+    if (widths_.size() > kMostWidthsKept)
+        widths_.clear();
+    widths_.emplace(std::move(key), width);
+    return width;
 }
 
 int QtCanvas::TextHeight(const std::string& text) {

@@ -2,6 +2,8 @@
 #include <QFont>
 #include <QPainter>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/canvas.h"
 
@@ -35,6 +37,9 @@ class QtCanvas : public Canvas {
 
     QPainter& painter_;
     int dpi_;
+    // Widths of texts already measured, by font and text.
+    static constexpr std::size_t kMostWidthsKept = 50000;
+    std::unordered_map<std::string, int> widths_;
     std::optional<CanvasFont> fontKey_;
     QFont qfont_;
 };

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include "app/program.h"
@@ -26,11 +27,11 @@ int TPreviewForm::BendingSizeIndex() const {
     return i >= 0 && i < PipeSizeTables::kSizes ? i : 0;
 }
 
-int TPreviewForm::RowSizeIndex(int row) const {
+double TPreviewForm::RowDiameter(int row) const {
     const std::string& diameter = bTabell.Cell(19, row);
     if (diameter.empty())
-        return BendingSizeIndex();
-    return PipeSizeTables::SizeIndex(TextToNum(diameter));
+        return PipeSizeTables::Diameter()[BendingSizeIndex()];
+    return TextToNum(diameter);
 }
 
 std::string TPreviewForm::MissingSizes() const {
@@ -41,11 +42,10 @@ std::string TPreviewForm::MissingSizes() const {
     for (int r = 1; r <= lastRow; ++r) {
         if (!BentByTheBender(bTabell.Cell(1, r)))
             continue;
-        const int i = RowSizeIndex(r);
-        if (i >= 0 && program_.sizes.BenderRadius[i] != 0)
+        const double diameter = RowDiameter(r);
+        if (program_.sizes.BenderRowFor(diameter))
             continue;
-        const std::string size = NumToText(
-            0, 1, i >= 0 ? PipeSizeTables::Diameter()[i] : TextToNum(bTabell.Cell(19, r)));
+        const std::string size = NumToText(0, 1, diameter);
         if (named.insert(size).second)
             missing.push_back(size);
     }
@@ -109,18 +109,28 @@ TPreviewForm::BendingOutcome TPreviewForm::TestBending() {
         if (bTabell.Cell(1, r) != "rør" || bTabell.Cell(1, r + 1) != "bend" ||
             !GoesOnFromRowBefore(r + 1))
             continue;
+        // Every pipe and bend has its size's row (MissingBender).
+        const auto pipe = sizes.BenderRowFor(RowDiameter(r));
+        const auto bend = sizes.BenderRowFor(RowDiameter(r + 1));
+        if (!pipe || !bend)
+            continue;
         const double length = TextToNum(bTabell.Cell(2, r));
-        const double grip = sizes.BenderGrip[RowSizeIndex(r)];
-        if (length < grip)
-            return {kPipeTooShort,
-                    "the pipe at position " + bTabell.Cell(0, r) + " is " +
-                        LengthWithItsDecimals(length) + " mm long, shorter than the grip of " +
-                        LengthWithItsDecimals(grip) + " mm of bender " + bendForm->BenderInForce() +
-                        " for pipe size " +
-                        NumToText(0, 1, PipeSizeTables::Diameter()[RowSizeIndex(r)])};
+        if (length < pipe->grip)
+            return {kPipeTooShort, "the pipe at position " + bTabell.Cell(0, r) + " is " +
+                                       LengthWithItsDecimals(length) +
+                                       " mm long, shorter than the grip of " +
+                                       LengthWithItsDecimals(pipe->grip) + " mm of bender " +
+                                       bendForm->BenderInForce() + " for pipe size " +
+                                       NumToText(0, 1, RowDiameter(r))};
         const double angle = TextToNum(bTabell.Cell(3, r + 1));
-        lengths.push_back({r, length - grip});
-        lengths.push_back({r + 1, TangentLength(sizes.BenderRadius[RowSizeIndex(r + 1)], angle)});
+        // A bend of half a turn or more has no tangent length to cut by.
+        if (std::fabs(angle) >= 180)
+            return {kPipeTooShort, "the bend at position " + bTabell.Cell(0, r + 1) + " turns " +
+                                       bTabell.Cell(3, r + 1) +
+                                       " degrees, which has no tangent length for bender " +
+                                       bendForm->BenderInForce()};
+        lengths.push_back({r, length - pipe->grip});
+        lengths.push_back({r + 1, TangentLength(bend->radius, angle)});
     }
     const int decimals = program_.LengthDecimals;
     for (const auto& [row, length] : lengths) bTabell.SetCell(2, row, LengthText(decimals, length));

@@ -147,7 +147,7 @@ int TPreviewForm::LoadSheet() {
         // A bending sheet without its bender would give wrong cut lengths,
         // and a pipe shorter than the grip no cut length at all.
         LastLoadError = (bending.error == kNoBender ? "Ingen bøyemaskin for "
-                                                    : "For kort rør for bøyemaskinen i ") +
+                                                    : "Umulig kappelengde for bøyemaskinen i ") +
                         SheetName() + ": " + bending.reason;
         const std::string line = "FEIL: " + LastLoadError;
         program_.textfil.WriteLog(line);

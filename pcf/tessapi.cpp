@@ -178,6 +178,21 @@ void PipeSizeTables::ClearBenderColumns() {
     BenderGripCC.fill(0);
     BenderRadius.fill(0);
     BenderStretch.fill(0);
+    BenderOtherSizes.clear();
+}
+
+std::optional<PipeSizeTables::BenderRow> PipeSizeTables::BenderRowFor(double diameter) const {
+    const int i = SizeIndex(diameter);
+    if (i >= 0) {
+        if (BenderRadius[i] == 0)
+            return std::nullopt;
+        return BenderRow{Diameter()[i], BenderGrip[i], BenderGripCC[i], BenderRadius[i],
+                         BenderStretch[i]};
+    }
+    for (const BenderRow& row : BenderOtherSizes)
+        if (std::fabs(row.diameter - diameter) < 0.05 && row.radius != 0)
+            return row;
+    return std::nullopt;
 }
 
 void PipeSizeTables::SetIndexFromDiameter(double diameter) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <vector>
 
 // The unit in which a PCF writes its bores.
@@ -52,6 +53,14 @@ class PipeSizeTables {
     std::array<double, kSizes> BenderGripCC{};
     std::array<double, kSizes> BenderRadius{};
     std::array<double, kSizes> BenderStretch{};
+    // The chosen bender's rows for sizes outside the 25 entries (a 30" pipe).
+    struct BenderRow {
+        double diameter = 0, grip = 0, gripCC = 0, radius = 0, stretch = 0;
+    };
+    std::vector<BenderRow> BenderOtherSizes;
+    // The bender's row for a pipe of this outside diameter: an entry's
+    // columns, or a row for another size; nothing when its radius is 0.
+    std::optional<BenderRow> BenderRowFor(double diameter) const;
     void ClearBenderColumns();
 
     // The program-wide pipe size index, 0 to 24.

@@ -170,8 +170,18 @@ void TBendForm::LoadBendersKnappClick(bool) {
             continue;
         const double d = TextToNum(diameterText);
         auto match = std::find(diameters.begin(), diameters.end(), d);
-        if (match == diameters.end())
+        if (match == diameters.end()) {
+            // A size outside the table's entries is kept by its diameter;
+            // a later row for it replaces an earlier one.
+            if (d <= 0)
+                continue;
+            std::erase_if(sizes.BenderOtherSizes,
+                          [d](const PipeSizeTables::BenderRow& row) { return row.diameter == d; });
+            sizes.BenderOtherSizes.push_back(
+                {d, TextToNum(GridCell(2, row)), TextToNum(GridCell(3, row)),
+                 TextToNum(GridCell(4, row)), TextToNum(GridCell(7, row))});
             continue;
+        }
         const auto k = static_cast<std::size_t>(match - diameters.begin());
         sizes.BenderGrip[k] = TextToNum(GridCell(2, row));
         sizes.BenderRadius[k] = TextToNum(GridCell(4, row));

@@ -1,8 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pcf/sheet_sections.h"
+#include "platform/canvas.h"
 #include "preview/sheet_table.h"
 #include "sheet/sheet_layout.h"
 
@@ -108,8 +110,9 @@ class TPreviewForm {
     static constexpr int kNoBender = 99002;
     // A sheet file that holds more part rows than a sheet may have.
     static constexpr int kTooManyRows = 99003;
-    // A bending sheet with a pipe shorter than the bender's grip: its cut
-    // length would be negative.
+    // A bending sheet whose cut lengths the bender cannot give: a pipe
+    // shorter than the bender's grip (its cut length would be negative), or
+    // a bend of half a turn or more after a pipe (no tangent length).
     static constexpr int kPipeTooShort = 99004;
 
     // Loads SheetFileName; the outcome is in FeilNr, 0 after a clean load.
@@ -126,9 +129,9 @@ class TPreviewForm {
     // its own size (bending view). When there is no such bender, or a pipe is
     // shorter than the grip, the lengths are left as converted.
     BendingOutcome TestBending();
-    // The pipe size index of a row: its own diameter's, the sheet's for a
-    // row without one, -1 for a diameter of no size.
-    int RowSizeIndex(int row) const;
+    // The outside diameter of a row's pipe: its own, the sheet's pipe size
+    // for a row without one.
+    double RowDiameter(int row) const;
     // Why the last load failed on its own terms (its "FEIL:" line without
     // the severity word), empty when it did not fail so.
     std::string LastLoadError;
@@ -140,6 +143,10 @@ class TPreviewForm {
     int LayOutPages(Canvas& measure);
     // The layout that LayOutPages made last.
     const SheetLayout& Layout() const { return layout_; }
+    // The firm's logo ("logo.bmp" in the working folder), read once for the
+    // pages of a layout; nothing when there is none or it is no bitmap
+    // (which the log says once).
+    const std::optional<Bitmap>& Logo() const;
     // Draws page `index` (from 0) of the sheet as laid out last.
     void CanvasPrintPage(Canvas& canvas, int index);
     // Lays the sheet out and draws its first page on the canvas.
@@ -178,4 +185,6 @@ class TPreviewForm {
 
     SheetLayout layout_;
     Program& program_;
+    mutable bool logoRead_ = false;
+    mutable std::optional<Bitmap> logo_;
 };

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "pcf/text_helpers.h"
 #include "platform/canvas.h"
 #include "sheet/direction_codes.h"
@@ -59,7 +61,7 @@ void SheetPainter::BranchRight() {
     c.Arc(pmm(x - 8), pmm(y - 8), pmm(x + 8), pmm(y + 8), pmm(x + 8), pmm(y), pmm(x), pmm(y - 12));
     ArrowDown(x + 8, y);
     LineMm(x - 2, y - 1, x + 8, y + 4);
-    FallingTextMm(x + 9, y + 2, Cell(4));
+    SketchText(TextTurn::kFalling, x + 9, y + 2, RotationText(Cell(4)));
 }
 
 void SheetPainter::BranchLeft() {
@@ -69,13 +71,13 @@ void SheetPainter::BranchLeft() {
           pmm(y - 8));
     ArrowDown(x - 8, y - 8);
     LineMm(x - 8, y - 4, x + 2, y + 1);
-    FallingTextMm(x - 19, y - 12, Cell(4));
+    SketchText(TextTurn::kFalling, x - 19, y - 12, RotationText(Cell(4)));
 }
 
 void SheetPainter::InOutText(const std::string& word) {
     const int x = st.CursorX, y = st.CursorY;
-    RisingTextMm(x + 4, y - 11, word);
-    RisingTextMm(x + 4, y - 7, Cell(3));
+    SketchText(TextTurn::kRising, x + 4, y - 11, word);
+    SketchText(TextTurn::kRising, x + 4, y - 7, Cell(3));
     RegularStyle();
 }
 
@@ -90,12 +92,18 @@ void SheetPainter::BranchMark(int code) {
 }
 
 void SheetPainter::DrawPartBend(int code) {
+    const int x = st.CursorX, y = st.CursorY;
     BranchMark(code);
+    // A straight branch has no rotation text of its own: the row's rotation
+    // stands beside it, as a turned branch's does.
+    if (!BendsRight(code) && !BendsLeft(code))
+        SketchText(TextTurn::kFalling, x + 9, y + 2, RotationText(Cell(4)));
     PositionMarker(code == 6 || code == 7 || code == 8 ? 2 : -4);
     if (BendsRight(code))
         ShortDashedStep();
-    InOutText(EntersHere(code) ? "IN" : "OUT");
-    RisingTextMm(st.CursorX + 7, st.CursorY - 3, Cell(2));
+    // The row's own word, whatever it is.
+    InOutText(Cell(6));
+    SketchText(TextTurn::kRising, st.CursorX + 7, st.CursorY - 3, Cell(2));
     DashedStep();
     DashedStep();
     StraightBranch();
@@ -113,8 +121,7 @@ void SheetPainter::DrawBendingBend(int code, const std::string& label) {
     LineMm(x, y, x, downwards ? y + 15 : y - 15);
 
     // A bend turned by neither 0 nor 180 degrees gets the rotation mark.
-    const std::string& rotation = Cell(4);
-    if (rotation != "0.0°" && rotation != "180.0°")
+    if (IsRotated(Cell(4)))
         LineMm(x + o.v, y + o.u, x + o.t, y + o.r);
 
     switch (code) {
@@ -148,21 +155,52 @@ void SheetPainter::DrawBendingBend(int code, const std::string& label) {
     c.font.name = "Arial";
     RegularStyle();
 
-    if (code == 1) {
-        LevelTextMm(x + o.B, y + o.w, "0°");
-    } else if (code == 5) {
-        LevelTextMm(x + o.B, y + o.w, "180°");
-    } else if (code != 0) {
-        FallingTextMm(x + o.B, y + o.w, Cell(4));
-    }
+    // The rotation the row holds, with its word: straight on (IN, OUT, or a
+    // word of its own) level, a turn falling beside its arc.
+    std::string rotation = RotationText(Cell(4));
+    const std::string& word = Cell(6);
+    if (!word.empty())
+        rotation += (rotation.empty() ? "" : " ") + word;
+    SketchText(code == 0 || code == 1 || code == 5 ? TextTurn::kLevel : TextTurn::kFalling, x + o.B,
+               y + o.w, rotation);
 
     if (code == 2 || code == 4) {
-        FallingTextMm(x + o.t - 24, y + o.r - 15, label);
-    } else if (code != 0) {
-        FallingTextMm(x + o.t + 1, y + o.r - 2, label);
+        SketchText(TextTurn::kFalling, x + o.t - 24, y + o.r - 15, label);
+    } else {
+        SketchText(TextTurn::kFalling, x + o.t + 1, y + o.r - 2, label);
     }
+    // The number below to the right, as a pipe's, clear of the total
+    // dimension line above the spool.
+    PositionMarkerAt(x, y, 2);
 
     if (code == 2 || code == 4)
         ThickStep();
     ThickStep();
+}
+
+std::string SheetPainter::RotationText(const std::string& cell) {
+    std::string value = TrimBlanks(cell);
+    const std::string degree = "\u00B0";
+    if (value.size() >= degree.size() &&
+        value.compare(value.size() - degree.size(), degree.size(), degree) == 0)
+        value.erase(value.size() - degree.size());
+    double number = 0;
+    // A number is an angle, and has its degree sign whether the cell wrote one
+    // or not; any other text stands as written.
+    if (!ParseDecimalNumber(value, number))
+        return cell;
+    return ShortNumberText(value) + degree;
+}
+
+bool SheetPainter::IsRotated(const std::string& cell) {
+    std::string value = TrimBlanks(cell);
+    const std::string degree = "\u00B0";
+    if (value.size() >= degree.size() &&
+        value.compare(value.size() - degree.size(), degree.size(), degree) == 0)
+        value.erase(value.size() - degree.size());
+    double number = 0;
+    if (!ParseDecimalNumber(value, number))
+        return false;
+    const double turn = std::fmod(std::fabs(number), 180.0);
+    return turn > 0.05 && turn < 179.95;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "app/program.h"
@@ -9,41 +10,87 @@
 #include "preview/preview.h"
 #include "sheet/sheet_painter.h"
 
+namespace {
+
+// Room between the columns of the bender block, mm.
+constexpr int kColumnGap = 2;
+
+}  // namespace
+
+SheetPainter::BenderBlockLines SheetPainter::BenderBlock(int firstRow, int lastRow) {
+    BenderBlockLines block;
+    const std::string bender = program_.bendForm ? program_.bendForm->BenderListText() : "";
+    block.heading = "BENDER: " + bender;
+    // A line for each size of pipe and bend on the page, the size first; a
+    // size the bender has no row for shows 0.0.
+    for (double diameter : BentSizes(firstRow, lastRow)) {
+        const auto row =
+            program_.sizes.BenderRowFor(diameter).value_or(PipeSizeTables::BenderRow{});
+        block.lines.push_back({"Ø" + NumToText(0, 1, diameter),
+                               "Grip: " + NumToText(100, 1, row.grip),
+                               "Radius: " + NumToText(100, 1, row.radius),
+                               "Stretch: " + NumToText(100, 1, row.stretch)});
+    }
+
+    const CanvasFont own = c.font;
+    c.font = {"Arial", 10, true, false, kBlack, 0};
+    const int headingHeight = c.TextHeight("Mj");
+    int width = TextWidthMm(block.heading) + 2;
+    c.font = {"Arial", kSmallestText, false, false, kBlack, 0};
+    const int lineHeight = c.TextHeight("Mj");
+    std::array<int, 4> columns{};
+    for (const auto& line : block.lines)
+        for (std::size_t k = 0; k < line.size(); ++k)
+            columns[k] = std::max(columns[k], TextWidthMm(line[k]));
+    int x = 1;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        block.columns[k] = x;
+        x += columns[k] + kColumnGap;
+    }
+    width = std::max({60, width, x - kColumnGap + 1});
+    block.width = width;
+    block.height =
+        (headingHeight + static_cast<int>(block.lines.size()) * lineHeight + pixelprmm_ - 1) /
+            pixelprmm_ +
+        3;
+    c.font = own;
+    return block;
+}
+
 void SheetPainter::DrawBenderBlock() {
-    const int x0 = Wmm() - 141, y0 = Hmm() - 34;
+    const MmRect& box = furniture_.bender;
+    const BenderBlockLines block = BenderBlock(pageFirstRow_, pageLastRow_);
     c.font.bold = true;
     c.font.italic = false;
     TextSize(10);
     c.font.color = kBlack;
-    const int h = c.TextHeight("Mj");
-    c.Rectangle(pmm(x0), pmm(y0), pmm(x0 + 60), pmm(y0 + 2) + 4 * h);
-    const std::string bender = program_.bendForm ? program_.bendForm->BenderListText() : "";
-    TextMm(x0 + 1, y0 + 1, "BENDER: " + bender);
+    const int headingHeight = c.TextHeight("Mj");
+    RectMm(box.x1, box.y1, box.x2, box.y2);
+    TextMm(box.x1 + 1, box.y1 + 1, block.heading);
 
     RegularStyle();
-    const PipeSizeTables& sizes = program_.sizes;
-    const int i = sizes.PipeSizeIndex;
-    const bool known = i >= 0 && i < PipeSizeTables::kSizes;
-    const double grip = known ? sizes.BenderGrip[i] : 0;
-    const double radius = known ? sizes.BenderRadius[i] : 0;
-    const double stretch = known ? sizes.BenderStretch[i] : 0;
-    const int x = pmm(x0 + 1), y = pmm(y0 + 1);
-    c.TextOut(x, y + h, "Grip: " + NumToText(100, 1, grip));
-    c.TextOut(x, y + 2 * h, "Radius: " + NumToText(100, 1, radius));
-    c.TextOut(x, y + 3 * h, "Stretch: " + NumToText(100, 1, stretch));
+    TextSize(kSmallestText);
+    const int lineHeight = c.TextHeight("Mj");
+    int y = pmm(box.y1 + 1) + headingHeight;
+    for (const auto& line : block.lines) {
+        for (std::size_t k = 0; k < line.size(); ++k)
+            c.TextOut(pmm(box.x1 + block.columns[k]), y, line[k]);
+        y += lineHeight;
+    }
 }
 
 void SheetPainter::DrawCompass() {
-    if (!Option(kShowCompass))
+    if (!furniture_.hasCompass)
         return;
-    const int x0 = Wmm() - 141, y0 = Hmm() - 60;
+    const int x0 = furniture_.compass.x1, y0 = furniture_.compass.y1;
     const int a = x0 + 8, b = x0 + 26, cx = x0 + 17, d = y0 + 8, e = y0 + 16;
     LineWidth(2);
     c.font.bold = true;
     c.font.italic = false;
     TextSize(8);
     c.font.color = kBlack;
-    RectMm(x0, y0, x0 + 60, y0 + 24);
+    RectMm(furniture_.compass.x1, furniture_.compass.y1, furniture_.compass.x2,
+           furniture_.compass.y2);
 
     // Port to starboard, aft to forward, up and down: each a shaft between
     // two closed arrowheads.
@@ -91,7 +138,7 @@ void SheetPainter::DrawCompass() {
 }
 
 void SheetPainter::DrawReferenceLegend() {
-    const int x0 = Wmm() - 101, y0 = Hmm() - 34;
+    const int x0 = furniture_.legend.x1, y0 = furniture_.legend.y1;
     const int a = x0 + 1, b = x0 + 19, cx = x0 + 10, d = y0 + 5, e = y0 + 13;
     LineWidth(4);
     c.font.bold = true;
@@ -107,11 +154,10 @@ void SheetPainter::DrawReferenceLegend() {
 
     c.font.bold = true;
     c.font.italic = false;
-    TextSize(7);
+    TextSize(kSmallestText);
     c.TextOut(pmm(cx - 1), pmm(d - 1) - c.TextHeight("F"), "0°");
     TextMm(b - 2, d - 1, "X");
-    TextSize(6);
-    TextMm(cx - 7, e + 1, "REFERANSE");
+    c.TextOut(pmm(cx) - c.TextWidth("REFERANSE") / 2, pmm(e + 1), "REFERANSE");
     c.brush = kWhite;
 }
 
@@ -122,8 +168,8 @@ void SheetPainter::DrawMetricLegend() {
     if (!Option(kHideVimoMetric)) {
         TextSize(8);
         TextMm(90, 5, "VIMO-METRIC");
-        TextSize(6);
-        TextMm(98, 10, "IN");
+        TextSize(kSmallestText);
+        TextMm(98, 9, "IN");
         PolylineMm({{93, 22}, {93, 13}, {105, 13}, {105, 19}});
         c.Ellipse(pmm(102), pmm(24), pmm(108), pmm(30));
         PolylineMm({{102, 27}, {102, 19}, {108, 19}, {108, 27}});
@@ -153,12 +199,15 @@ void SheetPainter::DrawMetricLegend() {
         c.TextOut(pmm(80), pmm(35) + c.TextHeight("M"), setback + "mm FREMTREKK");
         if (sheet_.sveisegap > 0)
             TextMm(80, 65, "SVEISEGAP " + LengthText(sheet_.sveisegap) + "mm");
-        RectMm(90, 50, 100, 60);
-        LineMm(90, 55, 100, 55);
-        TextSize(6);
-        TextMm(102, 51, "OVERMÅL");
-        TextMm(102, 56, "FREMTREKK");
-        TextMm(94, 51, "0");
-        TextMm(93, 56, setback);
+        // The key to the oversize boxes, as wide as the setback it shows.
+        TextSize(kSmallestText);
+        const int keyWidth = std::max(10, TextWidthMm(setback) + 2);
+        const int keyRight = 90 + keyWidth;
+        RectMm(90, 50, keyRight, 60);
+        LineMm(90, 55, keyRight, 55);
+        TextMm(keyRight + 2, 51, "OVERMÅL");
+        TextMm(keyRight + 2, 56, "FREMTREKK");
+        TextMm(91, 51, "0");
+        TextMm(91, 56, setback);
     }
 }

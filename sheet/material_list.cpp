@@ -13,13 +13,11 @@ namespace {
 
 constexpr Rgb kYellow{255, 255, 0};
 
-// Left edges of the material list's columns from the list's left edge, in mm.
-constexpr std::array<int, 6> kListDividers = {8, 16, 25, 34, 70, 82};
-constexpr std::array<int, 4> kCoordDividers = {22, 32, 42, 52};
-constexpr int kCoordLeft = 2, kCoordRight = 62;
+constexpr int kCoordTop = 15;
 
-// The widths that the material and item texts wrap at, mm: their columns
-// less a millimetre on either side.
+// The widths that the material and item texts wrap at, mm: their columns'
+// least widths less a millimetre on either side. The columns are never
+// narrower, so a text wrapped at them always stands within its column.
 constexpr int kMaterialTextWidth = 7, kItemTextWidth = 34;
 
 // The length of the UTF-8 letter that starts at `at`.
@@ -93,36 +91,45 @@ bool ParsePosition(const std::string& text, int& n, int& k) {
 }  // namespace
 
 int SheetPainter::MaterialLinesThatFit() const {
-    // Line n stands from H' - 65 - 5n to H' - 60 - 5n: whole while its top is on the page.
-    return std::max(0, (Hmm() - 65) / 5);
+    // Line n stands from base - 5 - 5n to base - 5n: whole while its top is on the page.
+    return std::max(
+        0, (furniture_.listBase - FurnitureLayout::kListLine) / FurnitureLayout::kListLine);
 }
 
 void SheetPainter::MaterialBox(int y) {
-    ListBox(y, 1, kListDividers.data(), kListDividers.size());
+    ListBox(y, 1, MaterialDividers());
 }
 
-void SheetPainter::ListBox(int y, int lines, const int* dividers, std::size_t count) {
-    const int x0 = Wmm() - 100;
-    RectMm(x0, y, x0 + 100, y - 5 * lines);
-    for (std::size_t i = 0; i < count; ++i)
-        LineMm(x0 + dividers[i], y, x0 + dividers[i], y - 5 * lines);
+std::vector<int> SheetPainter::MaterialDividers() const {
+    const auto& edges = furniture_.listEdges;
+    std::vector<int> dividers;
+    for (std::size_t i = 1; i + 1 < edges.size(); ++i) dividers.push_back(edges[i] - edges[0]);
+    return dividers;
+}
+
+void SheetPainter::ListBox(int y, int lines, const std::vector<int>& dividers) {
+    const auto& edges = furniture_.listEdges;
+    const int top = y - FurnitureLayout::kListLine * lines;
+    RectMm(edges.front(), y, edges.back(), top);
+    for (int d : dividers) LineMm(edges.front() + d, y, edges.front() + d, top);
+}
+
+void SheetPainter::MaterialTexts(int y, const std::array<std::string, 7>& texts) {
+    ListFont();
+    // Each text 1 mm right of its column's left edge and 1 mm below the line's top.
+    const int top = y - FurnitureLayout::kListLine + 1;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!texts[i].empty())
+            TextMm(furniture_.listEdges[i] + 1, top, texts[i]);
 }
 
 void SheetPainter::MaterialHeading() {
     if (Option(kHideMaterials))
         return;
-    const int x0 = Wmm() - 100, y0 = Hmm() - 60;
     LineWidth(1);
-    MaterialBox(y0);
-    ListFont();
-    const int y = y0 - 4;
-    TextMm(x0 + 1, y, "Pos.no");
-    TextMm(x0 + 9, y, "Dim.");
-    TextMm(x0 + 17, y, "Number");
-    TextMm(x0 + 26, y, "Material");
-    TextMm(x0 + 35, y, "Item");
-    TextMm(x0 + 71, y, "Standard");
-    TextMm(x0 + 83, y, "Remarks");
+    MaterialBox(furniture_.listBase);
+    MaterialTexts(furniture_.listBase,
+                  {"Pos.no", "Dim.", "Number", "Material", "Item", "Standard", "Remarks"});
     st.MaterialRow = 1;
 }
 
@@ -137,8 +144,11 @@ std::string SheetPainter::ItemText(int r) const {
 }
 
 std::vector<std::string> SheetPainter::Wrapped(const std::string& text, int widthMm) {
+    const CanvasFont own = c.font;
     ListFont();
-    return WrapText(c, text, pmm(widthMm));
+    std::vector<std::string> lines = WrapText(c, text, pmm(widthMm));
+    c.font = own;
+    return lines;
 }
 
 int SheetPainter::MaterialLinesOf(int r) {
@@ -152,48 +162,49 @@ int SheetPainter::MaterialLinesOf(int r) {
 void SheetPainter::MaterialLine(int r) {
     if (!Listed(r))
         return;
-    const int x0 = Wmm() - 100;
     // A part whose material or description takes more lines stands on as
     // many list lines, its first on top.
     const std::vector<std::string> material = Wrapped(CellAt(22, r), kMaterialTextWidth);
     const std::vector<std::string> item = Wrapped(ItemText(r), kItemTextWidth);
     const int lines = static_cast<int>(std::max<std::size_t>({1, material.size(), item.size()}));
-    const int yr = Hmm() - 60 - 5 * st.MaterialRow;
-    const int top = yr - 5 * (lines - 1);
+    const int h = FurnitureLayout::kListLine;
+    const int yr = furniture_.listBase - h * st.MaterialRow;
+    const int firstBottom = yr - h * (lines - 1);
     LineWidth(0);
-    ListBox(yr, lines, kListDividers.data(), kListDividers.size());
-    ListFont();
-    const int y = top - 4;
-    TextMm(x0 + 1, y, CellAt(0, r));
-    TextMm(x0 + 9, y, CellAt(19, r));
-    TextMm(x0 + 17, y, "1");
-    for (std::size_t i = 0; i < material.size(); ++i)
-        TextMm(x0 + 26, y + 5 * static_cast<int>(i), material[i]);
-    for (std::size_t i = 0; i < item.size(); ++i)
-        TextMm(x0 + 35, y + 5 * static_cast<int>(i), item[i]);
+    ListBox(yr, lines, MaterialDividers());
+    for (int i = 0; i < lines; ++i) {
+        const std::string& m = i < static_cast<int>(material.size()) ? material[i] : std::string();
+        const std::string& t = i < static_cast<int>(item.size()) ? item[i] : std::string();
+        if (i == 0)
+            MaterialTexts(firstBottom, {CellAt(0, r), CellAt(19, r), "1", m, t, "", ""});
+        else
+            MaterialTexts(firstBottom + h * i, {"", "", "", m, t, "", ""});
+    }
     st.MaterialRow += lines;
 }
 
 void SheetPainter::CoordBox(int y1, int y2) {
-    RectMm(kCoordLeft, y1, kCoordRight, y2);
-    for (int x : kCoordDividers) LineMm(x, y1, x, y2);
+    const auto& edges = furniture_.coordEdges;
+    RectMm(edges.front(), y1, edges.back(), y2);
+    for (std::size_t i = 1; i + 1 < edges.size(); ++i) LineMm(edges[i], y1, edges[i], y2);
 }
 
 void SheetPainter::CoordHeading() {
     if (Option(kHidePosition))
         return;
+    const auto& edges = furniture_.coordEdges;
     c.brush = kYellow;
     LineWidth(3);
-    CoordBox(15, 21);
+    CoordBox(kCoordTop, kCoordTop + 6);
     c.font.bold = true;
     c.font.italic = false;
     c.font.name = "Arial";
-    TextSize(6);
-    LevelTextMm(4, 16, "Pos nr.");
-    LevelTextMm(26, 16, "X");
-    LevelTextMm(36, 16, "Y");
-    LevelTextMm(46, 16, "Z");
-    TextMm(56, 16, "V");
+    TextSize(kSmallestText);
+    LevelTextMm(edges[0] + 2, kCoordTop + 1, "Pos nr.");
+    LevelTextMm(edges[1] + 4, kCoordTop + 1, "X");
+    LevelTextMm(edges[2] + 4, kCoordTop + 1, "Y");
+    LevelTextMm(edges[3] + 4, kCoordTop + 1, "Z");
+    TextMm(edges[4] + 4, kCoordTop + 1, "V");
     c.brush = kWhite;
 }
 
@@ -211,17 +222,18 @@ void SheetPainter::CoordGroup(const std::string& text) {
     st.RangeFirst = n;
     st.CoordRow = k;
 
+    const auto& edges = furniture_.coordEdges;
     LineWidth(1);
     c.brush = kWhite;
     CoordBox(5 * k + 16, 5 * k + 21);
     RegularStyle();
     c.font.name = "Arial";
-    TextSize(6);
+    TextSize(kSmallestText);
     const int y = 5 * k + 17;
-    LevelTextMm(23, y, Cell(8));
-    LevelTextMm(33, y, Cell(7));
-    LevelTextMm(43, y, Cell(9));
-    LevelTextMm(53, y, Cell(10));
+    LevelTextMm(edges[1] + 1, y, Cell(8));
+    LevelTextMm(edges[2] + 1, y, Cell(7));
+    LevelTextMm(edges[3] + 1, y, Cell(9));
+    LevelTextMm(edges[4] + 1, y, Cell(10));
 }
 
 void SheetPainter::CoordLabel() {
@@ -230,12 +242,13 @@ void SheetPainter::CoordLabel() {
     LineWidth(1);
     RegularStyle();
     c.font.name = "Arial";
-    TextSize(6);
+    TextSize(kSmallestText);
     std::string label = std::to_string(st.RangeFirst);
     if (st.RangeLast > 0)
         label += ".." + std::to_string(st.RangeLast);
     const int y = 5 * st.CoordRow + 17;
-    LevelTextMm(4, y, label);
-    LevelTextMm(18, y, std::to_string(st.CoordRow));
+    const std::string row = std::to_string(st.CoordRow);
+    LevelTextMm(furniture_.coordEdges[0] + 2, y, label);
+    LevelTextMm(furniture_.coordEdges[1] - 4, y, row);
     st.RangeLast = 0;
 }

@@ -1,5 +1,3 @@
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,26 +9,6 @@
 
 // The strokes that build the spool line and the symbols of every part kind
 // but bends. (x, y) is the cursor when a symbol begins; points are millimetres.
-
-namespace {
-
-// The flange setback as the whole millimetres shown in the oversize box: a
-// half goes to the even neighbour. A setback that is no number or lies
-// beyond the integer range is held inside it rather than overflowing.
-int RoundedSetback(double setback) {
-    if (std::isnan(setback))
-        return 0;
-    double rounded = std::nearbyint(setback);
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    if (rounded < lowest)
-        return std::numeric_limits<int>::min();
-    if (rounded > highest)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(rounded);
-}
-
-}  // namespace
 
 // --- strokes ---
 
@@ -107,7 +85,7 @@ void SheetPainter::DrawPipe() {
     c.brush = kWhite;
     ThickStep();
     PositionMarker(2);
-    RisingTextMm(x + 5, y - 9, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x + 5, y - 9, ShortNumberText(Cell(2)));
     RegularStyle();
     ThickStep();
 }
@@ -118,23 +96,25 @@ void SheetPainter::DrawValve() {
     LineWidth(2);
     c.brush = kWhite;
     RegularStyle();
-    RisingTextMm(x + 13, y - 4, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x + 13, y - 4, ShortNumberText(Cell(2)));
     // The tag is a name, not a number: "V-12.05" stays "V-12.05".
-    RisingTextMm(x + 10, y - 14, Cell(10));
+    SketchText(TextTurn::kRising, x + 10, y - 14, Cell(10));
+    LineWidth(2);
     LineMm(x + 10, y - 9, x + 10, y - 1);
     IsoStep();
     LineMm(x + 20, y - 14, x + 20, y - 6);
     LineMm(x + 10, y - 9, x + 20, y - 6);
     LineMm(x + 10, y - 1, x + 20, y - 14);
     IsoStep();
+    PositionMarkerAt(x + 16, y - 8, 2);
 }
 
 void SheetPainter::DrawReducer(bool widening) {
     const int x = st.CursorX, y = st.CursorY;
+    c.brush = kWhite;
+    SketchText(TextTurn::kRising, x + 1, y - 7, ShortNumberText(Cell(2)));
     LineWidth(1);
     c.pen.dashed = true;
-    c.brush = kWhite;
-    RisingTextMm(x + 1, y - 7, ShortNumberText(Cell(2)));
     // The small end is 4 mm high, the large end 8 mm.
     const int first = widening ? 2 : 4;
     const int second = widening ? 4 : 2;
@@ -144,18 +124,20 @@ void SheetPainter::DrawReducer(bool widening) {
     LineMm(x, y - first, x + 10, y - 5 - second);
     LineMm(x, y + first, x + 10, y - 5 + second);
     c.pen.dashed = false;
+    PositionMarkerAt(x + 6, y - 3, 2);
 }
 
 void SheetPainter::DrawTee(int code) {
     const int x = st.CursorX, y = st.CursorY;
     BranchMark(code);
-    InOutText(EntersHere(code) ? "IN" : "OUT");
+    InOutText(Cell(6));
     Dot();
     BrokenRisingStep();
-    RisingTextMm(x, y + 1, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x, y + 1, ShortNumberText(Cell(2)));
     BrokenFallingStroke();
     BrokenRisingStep();
     Dot();
+    PositionMarkerAt(x + 20, y - 10, 2);
 }
 
 void SheetPainter::DrawSaddle() {
@@ -166,24 +148,38 @@ void SheetPainter::DrawSaddle() {
     c.Ellipse(pmm(x - 1), pmm(y - 1), pmm(x + 1), pmm(y + 1));
     c.brush = kWhite;
     c.pen.dashed = false;
-    RisingTextMm(x - 10, y + 6, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x - 10, y + 6, ShortNumberText(Cell(2)));
     LineWidth(4);
     LineMm(x, y, x + 14, y + 7);
     ThickStep();
+    PositionMarkerAt(x + 6, y - 3, -4);
+}
+
+bool SheetPainter::FlangeBarAtCursor() const {
+    return barX_ == st.CursorX && barY_ == st.CursorY && barRow_ == st.Row - 1;
 }
 
 void SheetPainter::DrawStartFlange() {
+    // Flanges one after another, each drawn as its bar alone (DIN 2605),
+    // stand one beside the other, never on one spot.
+    if (sheet_.Din2605 && FlangeBarAtCursor())
+        IsoStep();
     const int x = st.CursorX, y = st.CursorY;
-    OversizeBox(0, RoundedSetback(sheet_.FlensFremtrekk));
+    // The setback as the flange notes show it, rounded alike.
+    OversizeBox("0", LengthText(sheet_.FlensFremtrekk));
     PositionMarker(2);
     if (sheet_.Din2605) {
         // The bar alone: no stroke is drawn, so the spool still counts as
         // not begun and the next flange row opens it again.
         FlangeBar();
+        barX_ = x;
+        barY_ = y;
+        barRow_ = st.Row;
         return;
     }
     RegularStyle();
-    RisingTextMm(x - 1, y - 5, Cell(2));
+    // The length above its dashed step, clear of the bar.
+    SketchText(TextTurn::kRising, x + 1, y - 7, Cell(2));
     FlangeBar();
     DashedStep();
     Dot();
@@ -193,7 +189,7 @@ void SheetPainter::DrawEndFlange() {
     const int x = st.CursorX, y = st.CursorY;
     if (!sheet_.Din2605) {
         RegularStyle();
-        RisingTextMm(x - 1, y - 5, Cell(2));
+        SketchText(TextTurn::kRising, x + 1, y - 7, Cell(2));
         Dot();
         DashedStep();
     }
@@ -213,7 +209,7 @@ void SheetPainter::DrawCap() {
     LineMm(x, y, x + 4, y - 2);
     LineMm(x + 4, y - 5, x + 4, y + 1);
     RegularStyle();
-    RisingTextMm(x + 1, y - 6, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x + 1, y - 6, ShortNumberText(Cell(2)));
     st.AtSpoolStart = false;
     IsoStep();
 }
@@ -227,8 +223,8 @@ void SheetPainter::DrawInline() {
     LineMm(x, y, x + 10, y - 5);
     c.Ellipse(pmm(x + 2), pmm(y - 6), pmm(x + 8), pmm(y));
     RegularStyle();
-    RisingTextMm(x + 8, y - 6, ShortNumberText(Cell(2)));
-    RisingTextMm(x + 3, y - 12, Cell(10));
+    SketchText(TextTurn::kRising, x + 8, y - 6, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x + 3, y - 12, Cell(10));
     st.AtSpoolStart = false;
     IsoStep();
 }
@@ -247,10 +243,8 @@ void SheetPainter::DrawWeldMarks(bool atEntry) {
     c.brush = kWhite;
     c.Ellipse(pmm(x) - pmm(1) / 2 - 1, pmm(y) - pmm(1) / 2 - 1, pmm(x) + pmm(1) / 2 + 1,
               pmm(y) + pmm(1) / 2 + 1);
-    RegularStyle();
-    c.font.name = "Arial";
-    TextSize(6);
-    c.font.color = kBlack;
-    c.font.escapement = 0;
-    c.TextOut(pmm(x - 2) - c.TextWidth(text), pmm(y - 2) - c.TextHeight(text), text);
+    TextFont(TextTurn::kLevel);
+    const int width = (c.TextWidth(text) + pmm(1) - 1) / pmm(1);
+    const int height = (c.TextHeight(text) + pmm(1) - 1) / pmm(1);
+    SketchText(TextTurn::kLevel, x - 2 - width, y - 2 - height, text);
 }

@@ -9,7 +9,7 @@
 // fit at its own size. Fonts stay no smaller than kMinFontSize points.
 class ScaledCanvas : public Canvas {
   public:
-    static constexpr int kMinFontSize = 5;
+    static constexpr int kMinFontSize = 8;
 
     ScaledCanvas(Canvas& target, double scale, int offsetX, int offsetY);
     // The target takes this canvas's drawing state (at the target's size).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/program.h"
@@ -9,6 +10,7 @@
 #include "preview/preview.h"
 #include "sheet/bounds_canvas.h"
 #include "sheet/sheet_painter.h"
+#include "sheet/text_places.h"
 
 namespace {
 
@@ -22,8 +24,6 @@ constexpr int kBreakRoom = 24;
 constexpr double kObstacleRoom = 2;
 // How far an empty shelf moves down past what blocks it, mm.
 constexpr double kShelfStep = 3;
-// Above a spool of the bending view: its total dimension line, mm.
-constexpr int kTotalLineRoom = 32;
 
 // A box in millimetres, relative to the cursor where its drawing begins.
 struct MmBox {
@@ -91,7 +91,13 @@ class Planner {
         return s && index >= 0 && index < static_cast<int>(s->Option.size()) && s->Option[index];
     }
     int LastRow() const { return std::max(1, sheet_.bTabell.LastRow()); }
-    int ListCapacity() const { return std::max(1, (hmm_ - 65) / 5); }
+    int ListCapacity(int first, int last) const {
+        SketchState walk;
+        BoundsCanvas bounds(measure_);
+        SheetPainter painter(program_, sheet_, bounds, walk);
+        painter.LayOutFurniture(first, last);
+        return std::max(1, painter.MaterialLinesThatFit());
+    }
 
     // Today's one page fits when every material line stands whole on it and
     // no part of the sketch lies off the page or on the furniture and tables.
@@ -105,7 +111,7 @@ class Planner {
         SketchState walk;
         BoundsCanvas bounds(measure_);
         SheetPainter painter(program_, sheet_, bounds, walk);
-        painter.DrawFurniture();
+        painter.DrawFurniture(1, kOnePageRows);
         const int materialRow = walk.MaterialRow;
         walk = SketchState{};
         walk.MaterialRow = materialRow;
@@ -124,9 +130,24 @@ class Planner {
 
         bounds.boxes.clear();
         walk = SketchState{};
-        for (walk.Row = 1; walk.Row <= kOnePageRows; ++walk.Row) painter.DrawSketchRow();
+        TextPlaces places(4 * px_);
+        painter.SetTextPlaces(&places);
+        // Each row's box, and the stretch of spools along one line it
+        // belongs to: a spool that goes on where the one before it ended
+        // belongs to its stretch, one that starts again elsewhere to a new one.
+        std::vector<std::pair<PixelBox, int>> rows;
+        for (walk.Row = 1; walk.Row <= kOnePageRows; ++walk.Row) {
+            const std::size_t first = bounds.boxes.size();
+            const int stretch = painter.Wraps();
+            painter.DrawSketchRow();
+            if (bounds.boxes.size() > first)
+                rows.push_back({Union(bounds.boxes, first), stretch});
+        }
         if (walk.SpoolStartX != walk.CursorX)
             painter.TotalDimensionLine();
+        // No text of the sketch on another.
+        if (places.Clashes() > 0)
+            return false;
         const PixelBox page{0, 0, sheet_.PageWidth, sheet_.PageHeight};
         for (const PixelBox& b : bounds.boxes) {
             if (b.x1 < page.x1 || b.y1 < page.y1 || b.x2 > page.x2 || b.y2 > page.y2)
@@ -135,7 +156,49 @@ class Planner {
                 if (b.Overlaps(f))
                     return false;
         }
+        // The sketch against itself: a stretch that starts again elsewhere
+        // stands clear of every other.
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                if (rows[i].second != rows[j].second && rows[i].first.Overlaps(rows[j].first))
+                    return false;
         return true;
+    }
+
+    static PixelBox Union(const std::vector<PixelBox>& boxes, std::size_t from) {
+        PixelBox u = boxes[from];
+        for (std::size_t i = from + 1; i < boxes.size(); ++i) {
+            u.x1 = std::min(u.x1, boxes[i].x1);
+            u.y1 = std::min(u.y1, boxes[i].y1);
+            u.x2 = std::max(u.x2, boxes[i].x2);
+            u.y2 = std::max(u.y2, boxes[i].y2);
+        }
+        return u;
+    }
+
+    // Measures the row the walk stands at with the painter, into m.
+    void MeasureRow(SheetPainter& painter, BoundsCanvas& bounds, TextPlaces& places,
+                    const SketchState& walk, RowMeasure& m) const {
+        m.cursorX = walk.CursorX;
+        m.cursorY = walk.CursorY;
+        m.runningLength = walk.RunningLength;
+        m.listLines = painter.MaterialLinesOf(walk.Row);
+        bounds.boxes.clear();
+        // A run starts a piece of its own, whose texts the page places apart
+        // from the others: measured the same way.
+        if (sheet_.StartsRun(walk.Row))
+            places.Forget();
+        const int closed = painter.ClosedSpools();
+        painter.DrawSketchRow();
+        m.closesSpool = painter.ClosedSpools() != closed;
+        if (m.closesSpool)
+            places.Forget();
+        for (const PixelBox& b : bounds.boxes) m.box.Add(MmOf(b));
+    }
+
+    MmBox MmOf(const PixelBox& b) const {
+        return {double(b.x1) / px_, double(b.y1) / px_, double(b.x2) / px_, double(b.y2) / px_,
+                false};
     }
 
     void MeasureRows() {
@@ -144,26 +207,56 @@ class Planner {
         SheetPainter painter(program_, sheet_, bounds, walk);
         painter.SetPlacedSpools(true);
         painter.SetMeasuring(true);
-        // The list lines are measured apart, leaving the sketch's drawing
-        // state as the page has it.
-        SketchState listWalk;
-        BoundsCanvas listBounds(measure_);
-        SheetPainter lister(program_, sheet_, listBounds, listWalk);
+        // Texts stand clear of each other within a spool, as each spool is
+        // drawn on its page apart from the others.
+        TextPlaces places(4 * px_);
+        painter.SetTextPlaces(&places);
         rows_.assign(LastRow() + 1, RowMeasure{});
-        for (walk.Row = 1; walk.Row <= LastRow(); ++walk.Row) {
-            RowMeasure& m = rows_[walk.Row];
-            m.cursorX = walk.CursorX;
-            m.cursorY = walk.CursorY;
-            m.runningLength = walk.RunningLength;
-            m.listLines = lister.MaterialLinesOf(walk.Row);
-            bounds.boxes.clear();
-            const int closed = painter.ClosedSpools();
-            painter.DrawSketchRow();
-            m.closesSpool = painter.ClosedSpools() != closed;
-            for (const PixelBox& b : bounds.boxes)
-                m.box.Add({double(b.x1) / px_, double(b.y1) / px_, double(b.x2) / px_,
-                           double(b.y2) / px_, false});
+        for (walk.Row = 1; walk.Row <= LastRow(); ++walk.Row)
+            MeasureRow(painter, bounds, places, walk, rows_[walk.Row]);
+    }
+
+    // A spool that goes on from an earlier page is drawn from its break mark,
+    // without the texts of its rows on that page: its rows are measured again
+    // as the page draws them, from row `from`, as far as they are asked for.
+    struct Again {
+        int from = -1;
+        SketchState walk;
+        std::unique_ptr<BoundsCanvas> bounds;
+        std::unique_ptr<TextPlaces> places;
+        std::unique_ptr<SheetPainter> painter;
+        std::vector<RowMeasure> rows;  // row from + i
+        MmBox mark;
+    };
+
+    const RowMeasure& MeasuredFrom(int from, int row) const {
+        if (again_.from != from) {
+            again_.from = from;
+            again_.walk = SketchState{};
+            again_.walk.CursorX = again_.walk.SpoolStartX = rows_[from].cursorX;
+            again_.walk.CursorY = again_.walk.SpoolStartY = rows_[from].cursorY;
+            again_.walk.AtSpoolStart = false;
+            again_.walk.SpoolFromEarlierPage = true;
+            again_.walk.RunningLength = rows_[from].runningLength;
+            again_.bounds = std::make_unique<BoundsCanvas>(measure_);
+            again_.places = std::make_unique<TextPlaces>(4 * px_);
+            again_.painter =
+                std::make_unique<SheetPainter>(program_, sheet_, *again_.bounds, again_.walk);
+            again_.painter->SetPlacedSpools(true);
+            again_.painter->SetMeasuring(true);
+            again_.painter->SetTextPlaces(again_.places.get());
+            again_.rows.clear();
+            again_.painter->DrawBreakMark("FRA ARK 999", true);
+            again_.mark = MmBox{};
+            for (const PixelBox& b : again_.bounds->boxes) again_.mark.Add(MmOf(b));
         }
+        while (from + static_cast<int>(again_.rows.size()) <= row) {
+            again_.walk.Row = from + static_cast<int>(again_.rows.size());
+            again_.rows.emplace_back();
+            MeasureRow(*again_.painter, *again_.bounds, *again_.places, again_.walk,
+                       again_.rows.back());
+        }
+        return again_.rows[row - from];
     }
 
     // The shape of rows first..last drawn from a cursor at (0, 0).
@@ -177,24 +270,58 @@ class Planner {
             shape.parts.push_back(b);
         };
         for (int r = first; r <= last; ++r) {
-            MmBox b = rows_[r].box;
+            MmBox b = fromEarlier ? MeasuredFrom(first, r).box : rows_[r].box;
             if (b.empty)
                 continue;
             add({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy, false});
         }
+        if (fromEarlier) {
+            MeasuredFrom(first, first);
+            const MmBox& b = again_.mark;
+            if (!b.empty)
+                add({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy, false});
+        }
         if (shape.box.empty)
             add({0, 0, 0, 0, false});
-        if (sheet_.Boying && !Option(kHideBendTotalLine))
-            add({shape.box.x1, shape.box.y1 - kTotalLineRoom, shape.box.x2, shape.box.y1, false});
-        if (fromEarlier)
-            add({-4, -6, kBreakRoom, 10, false});
-        if (onLater) {
-            const bool next = last + 1 < static_cast<int>(rows_.size());
-            const double ex = (next ? rows_[last + 1].cursorX : rows_[last].cursorX) - ox;
-            const double ey = (next ? rows_[last + 1].cursorY : rows_[last].cursorY) - oy;
-            add({ex - 4, ey - 6, ex + kBreakRoom, ey + 10, false});
+        // Where the piece ends: the cursor after its last row, or before the
+        // empty step that an end flange takes after closing its spool.
+        const bool next = last + 1 < static_cast<int>(rows_.size());
+        double ex = (next ? rows_[last + 1].cursorX : rows_[last].cursorX) - ox;
+        double ey = (next ? rows_[last + 1].cursorY : rows_[last].cursorY) - oy;
+        if (rows_[last].closesSpool) {
+            ex -= 10;
+            ey += 5;
         }
+        if (sheet_.Boying && !Option(kHideBendTotalLine) && !onLater)
+            add(TotalLineRoom(ex, ey, fromEarlier));
+        // The short break marks with their texts, which may move as any text.
+        const double room = SheetPainter::kFarthestTextMove;
+        if (fromEarlier)
+            add({-4 - room, -6 - room, kBreakRoom + room, 10 + room, false});
+        if (onLater)
+            add({ex - 4 - room, ey - 6 - room, ex + kBreakRoom + room, ey + 10 + room, false});
         return shape;
+    }
+
+    // The total dimension line over a piece from (0, 0) to (ex, ey), 25 mm
+    // above the spool, and its text at its middle, which may move as any text.
+    MmBox TotalLineRoom(double ex, double ey, bool fromEarlier) const {
+        BoundsCanvas bounds(measure_);
+        SketchState walk;
+        SheetPainter painter(program_, sheet_, bounds, walk);
+        painter.TextFont(SheetPainter::TextTurn::kRising);
+        const std::string text = fromEarlier ? "TOTAL SPOOL 99999.9" : " 99999.9";
+        const double w = double(bounds.TextWidth(text)) / px_;
+        const double h = double(bounds.TextHeight(text)) / px_;
+        const double tx = std::trunc(ex / 2) - 5, ty = std::trunc((ey - 60) / 2) - 1;
+        const double room = SheetPainter::kFarthestTextMove;
+        // A rising text's box: up and to the right of where it starts.
+        MmBox text_box{tx - room, ty - w * 0.447 - room, tx + w * 0.894 + h * 0.447 + room,
+                       ty + h * 0.894 + room, false};
+        MmBox line{std::min(0.0, ex), std::min(0.0, ey) - 30, std::max(0.0, ex),
+                   std::max(0.0, ey) - 20, false};
+        line.Add(text_box);
+        return line;
     }
 
     // The part of the page inside its frame, millimetres.
@@ -207,7 +334,7 @@ class Planner {
         SketchState walk;
         BoundsCanvas bounds(measure_);
         SheetPainter painter(program_, sheet_, bounds, walk);
-        painter.DrawFurniture();
+        painter.DrawFurniture(first, last);
         // The largest sheet number it may carry.
         painter.DrawSheetNumber(999, 999);
         const int materialRow = walk.MaterialRow;
@@ -291,8 +418,17 @@ class Planner {
         return true;
     }
 
-    // The largest scale at which the page's pieces fit, 0 when none does.
-    double Fit(std::vector<SketchPiece>& pieces) const {
+    // Whether the pieces fit one page: its material list and its free area.
+    bool Fit(std::vector<SketchPiece> pieces) const {
+        // A piece whose line alone runs wider or higher than the page does
+        // not fit: found without going over its rows.
+        const Area area = PageArea();
+        for (const auto& p : pieces) {
+            const int last = std::min(p.lastRow + 1, LastRow());
+            if (rows_[last].cursorX - rows_[p.firstRow].cursorX > area.Width() ||
+                rows_[p.firstRow].cursorY - rows_[last].cursorY > area.Height())
+                return false;
+        }
         std::vector<Shape> boxes;
         int lines = 0;
         for (const auto& p : pieces) {
@@ -305,13 +441,15 @@ class Planner {
             lines += SheetPainter(program_, sheet_, bounds, walk)
                          .ShopListLines(pieces.front().firstRow, pieces.back().lastRow);
         }
-        if (lines > ListCapacity())
-            return 0;
+        if (lines > ListCapacity(pieces.front().firstRow, pieces.back().lastRow))
+            return false;
         const auto obstacles = Obstacles(pieces.front().firstRow, pieces.back().lastRow);
-        for (double s = 1.0; s >= kMinSketchScale - 1e-9; s -= 0.05)
-            if (Place(pieces, boxes, s, obstacles))
-                return s;
-        return 0;
+        return Place(pieces, boxes, kMinSketchScale, obstacles);
+    }
+
+    // The piece of spool u from row `from`, whole (to its last row) or to row last.
+    SketchPiece Piece(int from, int last, bool fromEarlier, bool onLater) const {
+        return {from, last, fromEarlier, onLater, rows_[from].runningLength};
     }
 
     void Paginate(SheetLayout& layout) {
@@ -341,75 +479,59 @@ class Planner {
         std::size_t u = 0;
         int from = spools.empty() ? 1 : spools[0].first;
         bool fromEarlier = false;
+        auto nextSpool = [&] {
+            ++u;
+            if (u < spools.size())
+                from = spools[u].first;
+            fromEarlier = false;
+        };
         while (u < spools.size()) {
-            SheetPagePlan page;
             std::vector<SketchPiece> pieces;
-            double scale = 1;
             while (u < spools.size()) {
+                // The rest of the spool, whole, when it fits beside the pieces.
+                const int end = spools[u].second;
                 std::vector<SketchPiece> tried = pieces;
-                tried.push_back(
-                    {from, spools[u].second, fromEarlier, false, rows_[from].runningLength});
-                const double s = Fit(tried);
-                if (s > 0) {
+                tried.push_back(Piece(from, end, fromEarlier, false));
+                if (Fit(tried)) {
                     pieces = tried;
-                    scale = s;
-                    ++u;
-                    if (u < spools.size())
-                        from = spools[u].first;
-                    fromEarlier = false;
+                    nextSpool();
                     continue;
                 }
-                if (pieces.empty()) {
-                    // A spool longer than a page: as many of its rows as fit,
-                    // at least one, and the rest on the next page.
-                    int last = from;
-                    double bestScale = kMinSketchScale;
-                    std::vector<SketchPiece> best;
-                    for (int k = from; k < spools[u].second; ++k) {
-                        std::vector<SketchPiece> split = {
-                            {from, k, fromEarlier, true, rows_[from].runningLength}};
-                        const double s2 = Fit(split);
-                        if (s2 == 0 && !best.empty())
-                            break;
-                        if (s2 > 0 || best.empty()) {
-                            best = split;
-                            last = k;
-                            bestScale = s2 > 0 ? s2 : kMinSketchScale;
-                            if (s2 > 0)
-                                Fit(best);  // leaves the placement in best
-                        }
-                    }
-                    if (best.empty()) {
-                        // A row that fits nowhere still gets its page.
-                        last = from;
-                        best = {{from, from, fromEarlier, from < spools[u].second,
-                                 rows_[from].runningLength}};
-                    }
-                    if (last >= spools[u].second) {
-                        ++u;
-                        if (u < spools.size())
-                            from = spools[u].first;
-                        pieces = best;
-                        scale = bestScale;
-                        fromEarlier = false;
+                // A spool that fits a page of its own waits for the next page;
+                // one longer than a page goes on from here, as many of its rows
+                // as fit, and the rest on the next pages.
+                if (!pieces.empty() && Fit({Piece(from, end, fromEarlier, false)}))
+                    break;
+                int last = from - 1;
+                for (int k = from; k < end; ++k) {
+                    std::vector<SketchPiece> split = pieces;
+                    split.push_back(Piece(from, k, fromEarlier, true));
+                    if (!Fit(split))
                         break;
-                    }
-                    pieces = best;
-                    scale = bestScale;
+                    last = k;
+                }
+                if (last < from) {
+                    if (!pieces.empty())
+                        break;
+                    // A row that fits nowhere still gets its page.
+                    last = from;
+                }
+                pieces.push_back(Piece(from, last, fromEarlier, last < end));
+                if (last >= end) {
+                    nextSpool();
+                } else {
                     from = last + 1;
                     fromEarlier = true;
                 }
                 break;
             }
+            SheetPagePlan page;
             page.pieces = pieces;
             page.pipeline = pipeline;
-            page.scale = scale;
+            page.scale = kMinSketchScale;
             page.firstRow = pieces.front().firstRow;
             page.lastRow = pieces.back().lastRow;
-            page.offsetX = 0;
-            page.offsetY = 0;
-            // The placement was made at the page's scale: do it once more so
-            // that the pieces hold the placement of the scale chosen.
+            // Placed once more as the page holds them.
             std::vector<Shape> boxes;
             for (const auto& p : page.pieces)
                 boxes.push_back(
@@ -424,6 +546,7 @@ class Planner {
     Canvas& measure_;
     int px_, wmm_, hmm_;
     std::vector<RowMeasure> rows_;
+    mutable Again again_;
 };
 
 }  // namespace

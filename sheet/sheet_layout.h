@@ -35,9 +35,10 @@ struct SheetLayout {
     int PageCount() const { return asDrawn ? 1 : static_cast<int>(pages.size()); }
 };
 
-// The smallest scale of a sketch: its texts are still readable in print
-// (about 1.8 mm high); below it a page takes fewer parts.
-inline constexpr double kMinSketchScale = 0.7;
+// The smallest scale of a sketch: a sketch is never drawn smaller, since its
+// texts would go below the smallest readable lettering; a page takes fewer
+// parts instead.
+inline constexpr double kMinSketchScale = 1.0;
 
 // Lays out the loaded sheet for its drawing context; texts are measured on
 // `measure`, the canvas it will be drawn on (its drawing state is kept).

@@ -5,6 +5,7 @@
 #include "sheet/scaled_canvas.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_painter.h"
+#include "sheet/text_places.h"
 
 // A sheet that does not fit on one page: each page is a whole sheet page with
 // a consecutive run of the parts, its own material list and co-ordinate
@@ -13,7 +14,7 @@
 void SheetPainter::DrawSheetNumber(int n, int m) {
     RegularStyle();
     c.font.name = "Arial";
-    TextSize(6);
+    TextSize(kSmallestText);
     c.TextOut(FromRight(79), FromBottom(8),
               "ARK " + std::to_string(n) + " AV " + std::to_string(m));
 }
@@ -26,7 +27,7 @@ void SheetPainter::DrawBreakMark(const std::string& text, bool comingBack) {
     PolylineMm({{x - 1, y - 4}, {x + 1, y - 2}, {x - 1, y}, {x + 1, y + 2}, {x - 1, y + 4}});
     RegularStyle();
     c.brush = kWhite;
-    LevelTextMm(comingBack ? x - 2 : x + 2, y + 5, text);
+    SketchText(TextTurn::kLevel, comingBack ? x - 2 : x + 2, y + 5, text);
 }
 
 void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
@@ -39,7 +40,7 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
             number += i < index;
         }
     SetPipeline(page.pipeline);
-    DrawFurniture();
+    DrawFurniture(page.firstRow, page.lastRow);
     DrawSheetNumber(number, count);
 
     // The tables hold this page's rows.
@@ -58,10 +59,17 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
     SketchState walk;
     SheetPainter sketch(program_, sheet_, scaled, walk);
     sketch.SetPlacedSpools(true);
+    // The sketch's texts stand clear of each other.
+    TextPlaces places(pmm(4));
+    sketch.SetTextPlaces(&places);
     for (const SketchPiece& piece : page.pieces) {
+        // Each spool's texts are placed as the layout measured them: apart
+        // from the other spools, which the layout keeps clear of it.
+        places.Forget();
         walk.CursorX = walk.SpoolStartX = piece.x;
         walk.CursorY = walk.SpoolStartY = piece.y;
         walk.AtSpoolStart = !piece.fromEarlierPage;
+        walk.SpoolFromEarlierPage = piece.fromEarlierPage;
         walk.RunningLength = piece.runningLength;
         if (piece.fromEarlierPage)
             sketch.DrawBreakMark("FRA ARK " + std::to_string(number - 1), true);
@@ -75,6 +83,7 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
         }
     }
     scaled.PassStateOn();
+    textClashes_ = places.Clashes();
 
     DrawViewWord();
     DrawNotice();

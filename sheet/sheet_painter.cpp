@@ -40,21 +40,33 @@ void SheetPainter::RisingText(int x, int y, const std::string& text) {
     // Lengths and tags along the line: none for a part there already.
     if (existing_)
         return;
-    // The style becomes italic alone: a bold font before a rising text is not kept.
-    c.font.bold = false;
-    c.font.italic = true;
-    TurnedText(x, y, text, 266);
+    TextFont(TextTurn::kRising);
+    TurnedText(x, y, text, kRisingEscapement);
 }
 
 void SheetPainter::FallingText(int x, int y, const std::string& text) {
-    TurnedText(x, y, text, 3334);
+    TextFont(TextTurn::kFalling);
+    TurnedText(x, y, text, kFallingEscapement);
+}
+
+void SheetPainter::TextFont(TextTurn turn) {
+    if (turn == TextTurn::kRising) {
+        // The style becomes italic alone: a bold font before a rising text is not kept.
+        c.font.bold = false;
+        c.font.italic = true;
+    }
+    c.font.name = "Arial";
+    c.font.color = kBlack;
+    if (turn == TextTurn::kLevel) {
+        c.font.size = NyFontSize(kSmallestText);
+        c.font.escapement = 0;
+        return;
+    }
+    c.font.size = NyFontSize(8);
+    c.brush = kWhite;
 }
 
 void SheetPainter::TurnedText(int x, int y, const std::string& text, int escapement) {
-    c.font.name = "Arial";
-    c.font.size = NyFontSize(8);
-    c.font.color = kBlack;
-    c.brush = kWhite;
     // The text is drawn with a turned copy of the font; the canvas font itself
     // is never left rotated.
     int own = c.font.escapement;
@@ -64,10 +76,7 @@ void SheetPainter::TurnedText(int x, int y, const std::string& text, int escapem
 }
 
 void SheetPainter::LevelText(int x, int y, const std::string& text) {
-    c.font.name = "Arial";
-    c.font.size = NyFontSize(7);
-    c.font.color = kBlack;
-    c.font.escapement = 0;
+    TextFont(TextTurn::kLevel);
     c.TextOut(x, y, text);
 }
 
@@ -78,7 +87,7 @@ void SheetPainter::RegularStyle() {
 
 void SheetPainter::ListFont() {
     RegularStyle();
-    c.font.size = NyFontSize(5);
+    c.font.size = NyFontSize(kSmallestText);
     c.font.name = "Arial";
 }
 

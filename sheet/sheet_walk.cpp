@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "pcf/text_helpers.h"
@@ -6,6 +7,7 @@
 #include "preview/preview.h"
 #include "sheet/direction_codes.h"
 #include "sheet/sheet_painter.h"
+#include "sheet/text_places.h"
 
 namespace {
 
@@ -14,7 +16,10 @@ constexpr int kLastSketchRow = 200;
 
 }  // namespace
 
-void SheetPainter::DrawFurniture() {
+void SheetPainter::DrawFurniture(int firstRow, int lastRow) {
+    pageFirstRow_ = firstRow;
+    pageLastRow_ = lastRow;
+    LayOutFurniture(firstRow, lastRow);
     DrawTitleBlock();
     CoordHeading();
     MaterialHeading();
@@ -47,12 +52,15 @@ void SheetPainter::DrawSketchRow() {
 }
 
 void SheetPainter::CanvasPrint() {
-    DrawFurniture();
+    DrawFurniture(1, kLastSketchRow);
 
     // The list heading has fixed the first free list row; the sketch starts afresh.
     const int materialRow = st.MaterialRow;
     st = SketchState{};
     st.MaterialRow = materialRow;
+    // The sketch's texts stand clear of each other.
+    TextPlaces places(pmm(4));
+    SetTextPlaces(&places);
 
     for (st.Row = 1; st.Row <= kLastSketchRow; ++st.Row) {
         CoordGroup(Cell(0));
@@ -64,6 +72,8 @@ void SheetPainter::CanvasPrint() {
 
     if (st.SpoolStartX != st.CursorX)
         TotalDimensionLine();
+    SetTextPlaces(nullptr);
+    textClashes_ = places.Clashes();
     CoordLabel();
     DrawViewWord();  // sets the grey view font even when the word is not drawn
     DrawNotice();
@@ -105,6 +115,7 @@ void SheetPainter::DrawRowSymbol() {
 }
 
 void SheetPainter::IsoStep() {
+    KeepTotalLineClear();
     st.CursorX += 10;
     st.CursorY -= 5;
 }
@@ -127,14 +138,25 @@ void SheetPainter::StartRun() {
 }
 
 void SheetPainter::DrawRunMark(const std::string& mark) {
-    const int x = st.CursorX, y = st.CursorY;
-    RegularStyle();
-    c.brush = kWhite;
-    c.font.name = "Arial";
-    TextSize(7);
+    TextFont(TextTurn::kLevel);
     // Level with the run's first point, its end clear of the symbols drawn
-    // around that point.
-    LevelText(pmm(x - 10) - c.TextWidth(mark), pmm(y) - c.TextHeight(mark) / 2, mark);
+    // around that point, and kept clear of the other texts like them.
+    const int widthMm = (c.TextWidth(mark) + pmm(1) - 1) / pmm(1);
+    const int heightMm = (c.TextHeight(mark) + pmm(1) - 1) / pmm(1);
+    SketchText(TextTurn::kLevel, st.CursorX - 10 - widthMm, st.CursorY - heightMm / 2, mark);
+}
+
+void SheetPainter::KeepTotalLineClear() {
+    // The bending view's total dimension line runs 25 mm above the spool,
+    // drawn when the spool ends: the texts placed before it keep off its way.
+    if (!places_ || !Boying() || Option(kHideBendTotalLine))
+        return;
+    const int half = std::max(1, pmm(1) / 4);
+    for (int i = 0; i <= 10; ++i) {
+        const int px = pmm(st.CursorX + i);
+        const int py = pmm(st.CursorY - 25) - pmm(i) / 2;
+        places_->Keep(PixelBox{px - half, py - half, px + half, py + half});
+    }
 }
 
 void SheetPainter::CloseSpool() {
@@ -144,8 +166,10 @@ void SheetPainter::CloseSpool() {
     if (!placedSpools_ && (pmm(st.CursorX) > W() - pmm(50) || st.CursorY < 40)) {
         st.CursorX = 70;
         st.CursorY = Hmm() - 30;
+        ++wraps_;
     }
     st.SpoolStartX = st.CursorX;
     st.SpoolStartY = st.CursorY;
     st.AtSpoolStart = true;
+    st.SpoolFromEarlierPage = false;
 }

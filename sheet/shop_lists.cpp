@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,11 @@
 
 namespace {
 
-// Left edges of the lists' columns from the list's left edge, in mm.
-constexpr std::array<int, 3> kWeldDividers = {12, 26, 46};
-constexpr std::array<int, 4> kCutDividers = {12, 26, 46, 66};
+// The material list's columns that the lists' columns start at: the weld
+// list's number, size, maker and identifier; the cut list's position, size,
+// length and its two ends.
+const std::vector<int> kWeldColumns = {0, 1, 2, 4};
+const std::vector<int> kCutColumns = {0, 1, 2, 4, 5};
 // A list beyond its lines: a free line, its heading and its title.
 constexpr int kListFrame = 3;
 
@@ -42,31 +43,32 @@ int SheetPainter::ShopListLines(int first, int last) const {
     return lines;
 }
 
-void SheetPainter::DrawShopList(const std::string& title, const char* const* headings,
-                                const int* columns, const int* dividers, std::size_t count,
-                                std::vector<std::vector<std::string>> items) {
-    const int x0 = Wmm() - 100;
-    // A free line, then the heading.
-    st.MaterialRow += 1;
-    int y = Hmm() - 60 - 5 * st.MaterialRow;
-    LineWidth(1);
-    ListBox(y, 1, dividers, count);
-    ListFont();
-    for (std::size_t i = 0; i <= count; ++i) TextMm(x0 + columns[i], y - 4, headings[i]);
-    st.MaterialRow += 1;
-    LineWidth(0);
-    for (const auto& cells : items) {
-        y = Hmm() - 60 - 5 * st.MaterialRow;
-        ListBox(y, 1, dividers, count);
+void SheetPainter::DrawShopList(const std::string& title, const std::vector<int>& columns,
+                                const std::vector<std::string>& headings,
+                                const std::vector<std::vector<std::string>>& items) {
+    const auto& edges = furniture_.listEdges;
+    const int h = FurnitureLayout::kListLine;
+    std::vector<int> dividers;
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        dividers.push_back(edges[columns[i]] - edges.front());
+    auto line = [&](const std::vector<std::string>& cells) {
+        const int y = furniture_.listBase - h * st.MaterialRow;
+        ListBox(y, 1, dividers);
         ListFont();
-        for (std::size_t i = 0; i < cells.size() && i <= count; ++i)
-            TextMm(x0 + columns[i], y - 4, cells[i]);
+        for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i)
+            if (!cells[i].empty())
+                TextMm(edges[columns[i]] + 1, y - h + 1, cells[i]);
         st.MaterialRow += 1;
-    }
-    y = Hmm() - 60 - 5 * st.MaterialRow;
+    };
+    // A free line, the heading, the items, and the title on top.
+    st.MaterialRow += 1;
+    LineWidth(1);
+    line(headings);
+    LineWidth(0);
+    for (const auto& cells : items) line(cells);
     ListFont();
     c.font.bold = true;
-    TextMm(x0 + 1, y - 4, title);
+    TextMm(edges.front() + 1, furniture_.listBase - h * st.MaterialRow - h + 1, title);
     RegularStyle();
     st.MaterialRow += 1;
 }
@@ -81,10 +83,7 @@ void SheetPainter::ShopLists(int first, int last) {
                          w.field ? "MONTASJE" : "VERKSTED", w.identifier});
     }
     if (!welds.empty()) {
-        static const char* const headings[] = {"Nr.", "Dim.", "Utføres", "Id"};
-        static const int columns[] = {1, 13, 27, 47};
-        DrawShopList("SVEISELISTE", headings, columns, kWeldDividers.data(), kWeldDividers.size(),
-                     std::move(welds));
+        DrawShopList("SVEISELISTE", kWeldColumns, {"Nr.", "Dim.", "Utføres", "Id"}, welds);
     }
     std::vector<std::vector<std::string>> cuts;
     for (int r = first; r <= last; ++r) {
@@ -95,9 +94,7 @@ void SheetPainter::ShopLists(int first, int last) {
                         ends ? ends->entry : std::string(), ends ? ends->exit : std::string()});
     }
     if (!cuts.empty()) {
-        static const char* const headings[] = {"Pos.no", "Dim.", "Kapplengde", "Ende 1", "Ende 2"};
-        static const int columns[] = {1, 13, 27, 47, 67};
-        DrawShopList("KAPPLISTE", headings, columns, kCutDividers.data(), kCutDividers.size(),
-                     std::move(cuts));
+        DrawShopList("KAPPLISTE", kCutColumns, {"Pos.no", "Dim.", "Kapplengde", "Ende 1", "Ende 2"},
+                     cuts);
     }
 }

@@ -8,6 +8,8 @@ struct SketchState {
     int CursorX = 30, CursorY = 140;
     int SpoolStartX = 30, SpoolStartY = 140;
     bool AtSpoolStart = true;
+    // The spool being drawn began on an earlier page.
+    bool SpoolFromEarlierPage = false;
     double RunningLength = 0;
     int DirectionCode = 0;
     int CoordRow = 0, RangeFirst = 0, RangeLast = 0;

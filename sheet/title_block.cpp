@@ -1,4 +1,4 @@
-#include <array>
+#include <algorithm>
 #include <string>
 
 #include "app/program.h"
@@ -8,22 +8,54 @@
 #include "platform/hostinfo.h"
 #include "preview/oppsett.h"
 #include "preview/preview.h"
-#include "sheet/bmp_reader.h"
 #include "sheet/sheet_painter.h"
 
 namespace {
 
 constexpr Rgb kLightGrey{192, 192, 192};
+const std::string kEllipsis = "\u2026";
 
-// The drawing office's standing notice beside the title block.
-constexpr std::array<const char*, 4> kNoticeLines = {
-    "Kontroller alle mål mot modell før kapping og bøying.",
-    "Skissen er ikke i målestokk; bruk bare påførte mål.",
-    "Avvik og feil meldes tegnekontoret før arbeidet fortsetter.",
-    "Spørsmål om arket: kontakt tegnekontoret eller verksmester.",
-};
+// The logo's largest box in the firm's cell, mm.
+constexpr int kLogoWidth = 18, kLogoHeight = 18;
+
+// The texts of the title block's cells start here and may run to 1 mm short
+// of the page's right edge, mm from the right edge.
+constexpr int kValueLeft = 75;
 
 }  // namespace
+
+std::string SheetPainter::FitEnd(const std::string& text, int widthPx) {
+    if (c.TextWidth(text) <= widthPx)
+        return text;
+    // Cut at whole characters (UTF-8) from the end until the rest fits with "…".
+    std::string kept = text;
+    while (!kept.empty()) {
+        do kept.pop_back();
+        while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80);
+        if (!kept.empty())
+            kept.pop_back();  // the lead byte of a cut letter, or one more plain letter
+        if (c.TextWidth(kept + kEllipsis) <= widthPx)
+            return kept + kEllipsis;
+    }
+    return kEllipsis;
+}
+
+std::string SheetPainter::FitPath(const std::string& label, const std::string& path, int widthPx) {
+    if (c.TextWidth(label + path) <= widthPx)
+        return label + path;
+    // As much of the folder as fits, always the file's own name.
+    for (std::size_t slash = path.find_first_of("/\\"); slash != std::string::npos;
+         slash = path.find_first_of("/\\", slash + 1)) {
+        const std::string shorter = label + kEllipsis + path.substr(slash);
+        if (c.TextWidth(shorter) <= widthPx)
+            return shorter;
+    }
+    const std::size_t last = path.find_last_of("/\\");
+    const std::string name = last == std::string::npos ? path : path.substr(last + 1);
+    if (c.TextWidth(label + name) <= widthPx)
+        return label + name;
+    return FitEnd(label + name, widthPx);
+}
 
 void SheetPainter::DrawTitleBlock() {
     c.brush = kWhite;
@@ -40,38 +72,50 @@ void SheetPainter::DrawTitleBlock() {
     c.Line(FromRight(80), FromBottom(50), W(), FromBottom(50));
     c.Line(FromRight(80), FromBottom(40), W(), FromBottom(40));
 
+    // The firm's cell: the logo at its left when one is shown, the texts
+    // beside it, each as large as fits.
+    const int logoWidth = LogoBox().Width();
+    const int firmLeft = FromRight(56) + (logoWidth > 0 ? pmm(logoWidth - 1) : 0);
+    const int firmWidth = W() - pmm(1) - firmLeft;
     c.font.name = "Times New Roman";
     c.font.bold = true;
     c.font.italic = false;
-    TextSize(16);
-    c.TextOut(FromRight(56), FromBottom(19), FirmText(&TOppsettForm::EditFirmanavn));
-    TextSize(12);
-    c.TextOut(FromRight(56), FromBottom(11), FirmText(&TOppsettForm::EditAdresse1));
+    FitSize(FirmText(&TOppsettForm::EditFirmanavn), 16, firmWidth);
+    c.TextOut(firmLeft, FromBottom(19), FitEnd(FirmText(&TOppsettForm::EditFirmanavn), firmWidth));
+    FitSize(FirmText(&TOppsettForm::EditAdresse1), 12, firmWidth);
+    c.TextOut(firmLeft, FromBottom(11), FitEnd(FirmText(&TOppsettForm::EditAdresse1), firmWidth));
 
     RegularStyle();
     c.font.name = "Arial";
-    TextSize(6);
-    c.TextOut(
-        FromRight(56), FromBottom(4),
-        FirmText(&TOppsettForm::EditPostNummer) + " " + FirmText(&TOppsettForm::EditPostSted));
+    TextSize(kSmallestText);
+    const std::string place =
+        FirmText(&TOppsettForm::EditPostNummer) + " " + FirmText(&TOppsettForm::EditPostSted);
+    c.TextOut(firmLeft, FromBottom(4), FitEnd(place, firmWidth));
     c.TextOut(FromRight(79), FromBottom(59), "PROSJEKT:");
     c.TextOut(FromRight(79), FromBottom(49), "System/SFI:");
     c.TextOut(FromRight(79), FromBottom(39), "RØR:");
     c.TextOut(FromRight(79), FromBottom(19), "DATE:");
 
-    TextSize(8);
-    c.TextOut(FromRight(75), FromBottom(56), sheet_.Prosjekt);
-    c.TextOut(FromRight(75), FromBottom(46), sheet_.SFI);
+    // Each value below its label, cut where it would leave the page.
+    const int valueWidth = W() - pmm(1) - FromRight(kValueLeft);
+    c.TextOut(FromRight(kValueLeft), FromBottom(55), FitEnd(sheet_.Prosjekt, valueWidth));
+    c.TextOut(FromRight(kValueLeft), FromBottom(45), FitEnd(sheet_.SFI, valueWidth));
     c.font.bold = true;
-    c.TextOut(FromRight(75), FromBottom(36), sheet_.PipelineName(pipeline_));
+    c.TextOut(FromRight(kValueLeft), FromBottom(35),
+              FitEnd(sheet_.PipelineName(pipeline_), valueWidth));
     RegularStyle();
-
-    TextSize(6);
-    c.TextOut(FromRight(75), FromBottom(31), "SOURCE: " + sheet_.SourceText);
-    TextSize(8);
-    c.TextOut(FromRight(75), FromBottom(26), "PIPING SPEC: " + sheet_.PipelineSpec(pipeline_));
+    // The source by the file's name, with as much of its folder as fits.
+    c.TextOut(FromRight(kValueLeft), FromBottom(31),
+              FitPath("SOURCE: ", sheet_.SourceText, valueWidth));
+    c.TextOut(FromRight(kValueLeft), FromBottom(27),
+              FitEnd("PIPING SPEC: " + sheet_.PipelineSpec(pipeline_), valueWidth));
     TextSize(9);
-    c.TextOut(FromRight(78), FromBottom(16), program_.clock.ShortDateText());
+    c.TextOut(FromRight(78), FromBottom(15), program_.clock.ShortDateText());
+}
+
+void SheetPainter::FitSize(const std::string& text, int size, int widthPx) {
+    TextSize(size);
+    while (c.font.size > kSmallestText && c.TextWidth(text) > widthPx) TextSize(c.font.size - 1);
 }
 
 void SheetPainter::DrawViewWord() {
@@ -83,33 +127,46 @@ void SheetPainter::DrawViewWord() {
 }
 
 void SheetPainter::DrawNotice() {
+    const MmRect& box = furniture_.notice;
     c.pen.color = kBlack;
     c.brush = kWhite;
     RegularStyle();
     LineWidth(2);
-    RectMm(Wmm() - 141, Hmm() - 14, Wmm() - 81, Hmm() - 1);
+    RectMm(box.x1, box.y1, box.x2, box.y2);
 
-    TextSize(5);
+    TextSize(kSmallestText);
     c.font.name = "Arial";
     c.font.color = kBlack;
     const int lineHeight = c.TextHeight("Mg");
-    int y = pmm(Hmm() - 12);
-    for (const char* line : kNoticeLines) {
-        c.TextOut(pmm(Wmm() - 139), y, line);
+    int y = pmm(box.y1 + 1);
+    for (const char* line : NoticeLines()) {
+        c.TextOut(pmm(box.x1 + 2), y, line);
         y += lineHeight;
     }
 }
 
-void SheetPainter::DrawLogo() {
-    const std::string path = JoinPath(program_.host.WorkingFolder(), "logo.bmp");
-    if (!BmpFileExists(path))
-        return;
-    const std::optional<Bitmap> logo = ReadBmpFile(path);
-    if (!logo) {
-        program_.textfil.WriteLog("ADVARSEL: " + path + " er ikke en lesbar bitmap; logo utelatt");
-        return;
+MmRect SheetPainter::LogoBox() const {
+    if (!Option(kLogoVis))
+        return {};
+    const std::optional<Bitmap>& logo = sheet_.Logo();
+    if (!logo || logo->width <= 0 || logo->height <= 0)
+        return {};
+    // As large as the box allows, its shape kept, whatever the printer's resolution.
+    int width = kLogoWidth;
+    int height = std::max(1, static_cast<int>(double(width) * logo->height / logo->width + 0.5));
+    if (height > kLogoHeight) {
+        height = kLogoHeight;
+        width = std::max(1, static_cast<int>(double(height) * logo->width / logo->height + 0.5));
     }
-    // The box is 3 mm wider than the picture, which is stretched across it.
-    c.CopyBitmap(FromRight(59), FromBottom(19), FromRight(56) + logo->width,
-                 FromBottom(19) + logo->height, *logo, 0, 0, logo->width, logo->height, kWhite);
+    const int left = Wmm() - 59, top = Hmm() - 19;
+    return {left, top, left + width, top + height};
+}
+
+void SheetPainter::DrawLogo() {
+    const std::optional<Bitmap>& logo = sheet_.Logo();
+    if (!logo)
+        return;
+    const MmRect box = LogoBox();
+    c.CopyBitmap(pmm(box.x1), pmm(box.y1), pmm(box.x2), pmm(box.y2), *logo, 0, 0, logo->width,
+                 logo->height, kWhite);
 }

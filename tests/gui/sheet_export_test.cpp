@@ -53,14 +53,19 @@ TEST_F(SheetExport, PdfHoldsTheLevelTextsThePageDraws) {
     RecordingCanvas recording;
     t.p().preview->CanvasPrint(recording);
     std::set<std::string> level;
+    // The source line is fitted to its cell by the real font's widths: it
+    // holds the file's name, with as much of its folder as fits.
     for (const auto& call : recording.Texts())
-        if (call.font.escapement == 0 && WithoutBlanks(call.text).size() >= 3)
+        if (call.font.escapement == 0 && WithoutBlanks(call.text).size() >= 3 &&
+            call.text.rfind("SOURCE: ", 0) != 0)
             level.insert(WithoutBlanks(call.text));
     ASSERT_FALSE(level.empty());
 
     const std::string text = WithoutBlanks(PdfText(Out("line1.pdf")));
     for (const auto& expected : level)
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_NE(text.find("SOURCE:"), std::string::npos);
+    EXPECT_NE(text.find("/work/Line1.PCF"), std::string::npos);
     EXPECT_TRUE(t.dialogs.boxes.empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
+#include "tests/fakes/generated_pcf.h"
 #include "tests/preview/load_support.h"
 
 namespace {
@@ -133,11 +134,16 @@ TEST_F(BendabilityTest, EachRowGetsTheBendersRowForItsOwnSize) {
           {"flens", "10", ""},
           {"rør", "1000.0", ""},
           {"bend", "76.0", "90.0"}});
+    Fill({{"rør", "1000.0", ""}, {"bend", "76.0", "90.0"}}, 6);
     for (int r : {1, 2}) tab().SetCell(19, r, "76.1");
     for (int r : {3, 4, 5}) tab().SetCell(19, r, "60.3");
+    // A size outside the table's 25 entries, which the bender has a row for.
+    for (int r : {6, 7}) tab().SetCell(19, r, "762.0");
+    t.p().sizes.BenderOtherSizes.push_back({762.0, 300, 0, 1143, 0});
     t.p().sizes.PipeSizeIndex = 8;  // the last pipe row's size, as the loader leaves it
     EXPECT_EQ(t.p().preview->TestBending().error, 0);
-    EXPECT_EQ(Lengths(1, 5), (std::vector<std::string>{"860.0", "95.0", "10", "880.0", "80.0"}));
+    EXPECT_EQ(Lengths(1, 7), (std::vector<std::string>{"860.0", "95.0", "10", "880.0", "80.0",
+                                                       "700.0", "1143.0"}));
 }
 
 TEST_F(BendabilityTest, APipeOrBendOfASizeTheBenderLacksFailsNamingTheSize) {
@@ -153,7 +159,9 @@ TEST_F(BendabilityTest, APipeOrBendOfASizeTheBenderLacksFailsNamingTheSize) {
         {"a bend and a pipe",
          {{"bend", "88.9"}, {"rør", "114.3"}, {"rør", "88.9"}},
          "bender B1 has no row for pipe sizes 88.9, 114.3"},
-        {"a diameter of no size", {{"rør", "63.5"}}, "bender B1 has no row for pipe size 63.5"},
+        {"a diameter of no size of the table",
+         {{"rør", "70.0"}},
+         "bender B1 has no row for pipe size 70.0"},
         {"flanges and reducers need none",
          {{"flens", "114.3"}, {"reduksjon", "88.9"}, {"rør", "60.3"}},
          ""},
@@ -190,8 +198,16 @@ TEST_F(BendabilityTest, APipeShorterThanTheGripFailsNamingItsPositionAndLength) 
     // Nothing is rewritten: no cut length is ever printed negative.
     EXPECT_EQ(Lengths(1, 6),
               (std::vector<std::string>{"1000.0", "76.0", "100.0", "76.0", "120.0", "76.0"}));
-    // A pipe as long as the grip is cut to nothing before its bend.
+    // A bend of half a turn after a pipe has no tangent length.
     tab().SetCell(2, 3, "150.0");
+    tab().SetCell(3, 4, "180.0");
+    const auto uturn = t.p().preview->TestBending();
+    EXPECT_EQ(uturn.error, TPreviewForm::kPipeTooShort);
+    EXPECT_EQ(uturn.reason,
+              "the bend at position 4 turns 180.0 degrees, which has no tangent length for bender "
+              "B1");
+    tab().SetCell(3, 4, "90.0");
+    // A pipe as long as the grip is cut to nothing before its bend.
     EXPECT_EQ(t.p().preview->TestBending().error, 0);
     EXPECT_EQ(Lengths(5, 5), (std::vector<std::string>{"0.0"}));
 }
@@ -326,45 +342,20 @@ TEST(BendingSheetOfARealPipeline, EveryPipeIntoABendIsShortenedToTheLastRow) {
     TestProgram t;
     MakeLoadWindows(t);
     t.dialogs.unattended = true;
-    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm) and radius 200
-    // at every pipe size.
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<benders>\n<bender>\n"
-        "<shortname>T100</shortname>\n";
-    for (int k = 0; k < PipeSizeTables::kSizes; ++k) {
-        const std::string d = NumToText(0, 1, PipeSizeTables::Diameter()[k]);
-        xml += "<pipe nd=\"" + std::to_string(PipeSizeTables::NominalBore()[k]) + "\" diameter=\"" +
-               d +
-               "\" grip=\"0.5\" gripcc=\"30\" radius=\"200\" mins=\"2.0\" maxs=\"4.0\" "
-               "strekk=\"1.0\">" +
-               d + "</pipe>\n";
-    }
-    xml += "</bender>\n</benders>\n";
-    TestProgram::WriteFile(t.p().oppsett->BendersFile, xml);
     t.p().reg.Ini().WriteString("TEKNISK", "Avrunding_Lengde", "1");
-
     const std::string path = (t.work / "teste2.ppv").string();
     t.p().pcf.ConvertPcf(pcf.string(), path);
     ASSERT_EQ(t.p().textfil.FeilNr, 0);
     std::string bytes = TestProgram::ReadFile(path);
     const std::string line = "\r\nNO BENDER SELECTED\r\n";
     ASSERT_NE(bytes.find(line), std::string::npos);
-    bytes.replace(bytes.find(line), line.size(), "\r\nT100\r\n");
-    // Its 30" parts are of a size beyond the tables, which no bender bends;
-    // they are made 60.3 here. Cell 19 is the 20th line of a row.
-    std::set<std::string> tableSizes;
-    for (int k = 0; k < PipeSizeTables::kSizes; ++k)
-        tableSizes.insert(NumToText(0, 1, PipeSizeTables::Diameter()[k]));
-    const std::string beginRow = "\r\nBEGIN ROW ";
-    for (auto at = bytes.find(beginRow, bytes.find("BEGIN ROW 0") + 1); at != std::string::npos;
-         at = bytes.find(beginRow, at + 1)) {
-        auto cell = bytes.find("\r\n", at + 2);
-        for (int c = 0; c < 19; ++c) cell = bytes.find("\r\n", cell + 2);
-        const auto end = bytes.find("\r\n", cell + 2);
-        const std::string text = TrimBlanks(bytes.substr(cell + 2, end - cell - 2));
-        if (!tableSizes.count(NumToText(0, 1, TextToNum(text))))
-            bytes.replace(cell + 2, end - cell - 2, "60.3");
-    }
+    bytes.replace(bytes.find(line), line.size(), "\r\nALL\r\n");
+    // A test bender with grip 0.5 (a pipe of the file into a bend is 0.7 mm)
+    // and radius 200 at every size of the sheet, its 30" pipe too.
+    ASSERT_LE(generated_pcf::SheetDiameters(bytes).size(), 25u)
+        << "the bender chooser's grid holds 25 rows";
+    TestProgram::WriteFile(t.p().oppsett->BendersFile,
+                           generated_pcf::CatalogueForSheet(bytes, 0.5, 200));
     TestProgram::WriteFile(path, bytes);
 
     TPreviewForm& form = *t.p().preview;

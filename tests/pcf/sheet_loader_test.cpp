@@ -293,8 +293,10 @@ TEST_F(SheetLoaderTest, TruncatedAndGarbledFilesAlwaysEndTheLoad) {
             if (!PpvReader::IsAcceptedVersion(Cp1252ToUtf8(firstLine))) {
                 EXPECT_EQ(FeilNr(), 99001);
             } else {
+                // A garbled angle may read as many turns: no cut length.
                 EXPECT_TRUE(FeilNr() == 0 || FeilNr() == PpvReader::kInvalidNumericFormat ||
-                            FeilNr() == TPreviewForm::kNoBender)
+                            FeilNr() == TPreviewForm::kNoBender ||
+                            FeilNr() == TPreviewForm::kPipeTooShort)
                     << FeilNr();
             }
             EXPECT_GE(t.p().sizes.PipeSizeIndex, 0);
@@ -395,7 +397,7 @@ TEST_F(SheetLoaderTest, APipeShorterThanTheGripIsAFailedLoadThatSaysWhich) {
     EXPECT_EQ(FeilNr(), TPreviewForm::kPipeTooShort);
     EXPECT_EQ(TPreviewForm::kPipeTooShort, 99004);
     const std::string line =
-        "FEIL: For kort rør for bøyemaskinen i bending.ppv (P-B): the pipe at position 1 is "
+        "FEIL: Umulig kappelengde for bøyemaskinen i bending.ppv (P-B): the pipe at position 1 is "
         "100 mm long, shorter than the grip of 120 mm of bender B1 for pipe size 60.3";
     EXPECT_EQ("FEIL: " + preview().LastLoadError, line);
     ASSERT_FALSE(t.p().textfil.LogList.empty());

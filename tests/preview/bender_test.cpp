@@ -65,6 +65,13 @@ TEST_F(BenderTest, SelectBenderPutsItsRowsInForceUpToAnEmptyPipe) {
     int filled = 0;
     for (int k = 0; k < PipeSizeTables::kSizes; ++k) filled += sizes().BenderRadius[k] != 0;
     EXPECT_EQ(filled, 2);
+    // 63.5 is no entry of the table: its row is kept by its diameter.
+    const auto other = sizes().BenderRowFor(63.5);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_DOUBLE_EQ(other->grip, 125);
+    EXPECT_DOUBLE_EQ(other->radius, 85);
+    EXPECT_DOUBLE_EQ(sizes().BenderRowFor(60.3)->radius, 80);
+    EXPECT_FALSE(sizes().BenderRowFor(88.9).has_value()) << "past the empty pipe text";
 }
 
 TEST_F(BenderTest, AWellFormedCatalogueReadsTheSameWhateverItsLineBreaks) {

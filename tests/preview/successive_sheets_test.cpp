@@ -35,14 +35,15 @@ class SuccessiveSheets : public ::testing::Test {
     }
 
     // The material list's lines, bottom up: position number and the item
-    // column's first line (kind word and description), on one height.
+    // column's first line (kind word and description), on one height; not
+    // the weld and cut lists above it.
     static std::vector<std::pair<std::string, std::string>> MaterialLines(
         const RecordingCanvas& page) {
         // The list's columns at 23 pixels per millimetre on the fake printer's page.
         const int listLeft = (6814 / 23 - 100) * 23;
         std::vector<std::pair<int, std::string>> numbers, items;
         for (const auto& call : page.Texts()) {
-            if (call.font.size != 5)
+            if (call.font.size != 8 || call.font.escapement != 0)
                 continue;
             if (call.args[0] == listLeft + 23)
                 numbers.emplace_back(call.args[1], call.text);
@@ -50,9 +51,12 @@ class SuccessiveSheets : public ::testing::Test {
                 items.emplace_back(call.args[1], call.text);
         }
         std::vector<std::pair<std::string, std::string>> lines;
-        for (const auto& [y, number] : numbers) {
-            if (number == "Pos.no")
-                continue;
+        // The list's own heading comes first; the weld and cut lists drawn
+        // above it start at theirs.
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+            const auto& [y, number] = numbers[i];
+            if (number == "Nr." || number == "Pos.no")
+                break;
             for (const auto& [itemY, item] : items)
                 if (itemY == y)
                     lines.emplace_back(number, item);
@@ -65,8 +69,12 @@ class SuccessiveSheets : public ::testing::Test {
         const fs::path& shorter, const fs::path& longer,
         const std::vector<std::pair<std::string, std::string>>& parts) {
         const std::vector<RecordingCanvas::Call> alone = Print(shorter).calls;
-        const RecordingCanvas& longerPage = Print(longer);
-        EXPECT_GT(MaterialLines(longerPage).size(), parts.size());
+        const std::size_t before = t.printer.pages.size();
+        Print(longer);
+        std::size_t longerLines = 0;  // over all the longer sheet's pages
+        for (std::size_t i = before; i < t.printer.pages.size(); ++i)
+            longerLines += MaterialLines(*t.printer.pages[i]).size();
+        EXPECT_GT(longerLines, parts.size());
         const RecordingCanvas& after = Print(shorter);
         EXPECT_EQ(MaterialLines(after), parts);
         EXPECT_EQ(after.calls.size(), alone.size());

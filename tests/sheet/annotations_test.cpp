@@ -93,10 +93,12 @@ TEST(Annotations, PipeMarkerAtTheWorkedPoint) {
     EXPECT_TRUE(tipFound) << "the arrow tip touches the line at (42, 136)";
 }
 
-TEST(Annotations, PositionMarkerHiddenByOptionOrInTheBendingView) {
+// Every part has its number in both views; only HidePosition hides it.
+TEST(Annotations, PositionMarkerInBothViewsHiddenOnlyByTheOption) {
     struct {
         bool boying, hidePosition, drawn;
-    } const cases[] = {{false, false, true}, {false, true, false}, {true, false, false}};
+    } const cases[] = {
+        {false, false, true}, {false, true, false}, {true, false, true}, {true, true, false}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(testing::Message() << tc.boying << tc.hidePosition);
         SketchBench b(tc.boying);
@@ -110,58 +112,62 @@ TEST(Annotations, PositionMarkerHiddenByOptionOrInTheBendingView) {
 TEST(Annotations, OversizeBoxFitsTheWiderValue) {
     SketchBench b;
     b.MoveTo(30, 140);  // the box stands at (40, 155)
-    b.P().OversizeBox(12, 3);
-    // Size 6: 12 px per character, 24 px high.
+    b.P().OversizeBox("12", "3");
+    // Size 8: 16 px per character, 32 px high.
     auto rects = b.canvas.Calls("Rectangle");
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].args,
-              (std::vector<int>{40 * kPx, 155 * kPx, 42 * kPx + 24, 158 * kPx + 48}));
+              (std::vector<int>{40 * kPx, 155 * kPx, 42 * kPx + 32, 158 * kPx + 64}));
     auto texts = b.canvas.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "12");
     EXPECT_EQ(texts[0].args, (std::vector<int>{41 * kPx, 156 * kPx}));
     EXPECT_EQ(texts[1].text, "3");
-    EXPECT_EQ(texts[1].args, (std::vector<int>{41 * kPx, 157 * kPx + 24}));
-    EXPECT_EQ(texts[1].font.size, 6);
+    EXPECT_EQ(texts[1].args, (std::vector<int>{41 * kPx, 157 * kPx + 32}));
+    EXPECT_EQ(texts[1].font.size, 8);
     auto lines = b.canvas.Calls("Polyline");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].args,
-              (std::vector<int>{40 * kPx, 156 * kPx + 24, 42 * kPx + 24, 156 * kPx + 24}));
+              (std::vector<int>{40 * kPx, 156 * kPx + 32, 42 * kPx + 32, 156 * kPx + 32}));
     EXPECT_NE(b.FindLine(40, 155, 32, 142), std::nullopt) << "the leader to the flange";
 }
 
 TEST(Annotations, OversizeBoxCutsValuesToSevenCharacters) {
     SketchBench b;
-    b.P().OversizeBox(123456789, -1234567);
+    b.P().OversizeBox("123456789", "-1234567");
     auto texts = b.canvas.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "1234567");
     EXPECT_EQ(texts[1].text, "-123456");
 }
 
-TEST(Annotations, OversizeBoxAutoHiddenOnlyWhenBothValuesAreZero) {
+// The box shows the setback as the flange notes do: rounded alike, with the
+// sheet's length decimals (2.5 was "2" in the box and "3mm" in the notes).
+TEST(Annotations, OversizeBoxShowsTheSetbackAsTheFlangeNotesDo) {
     struct {
         bool autoHide;
         double setback;  // of the start flange
+        int decimals;
         bool drawn;
         const char* lower;
     } const cases[] = {
-        {true, 0.4, false, ""},
-        {true, 0.6, true, "1"},
-        {false, 0.4, true, "0"},
-        {true, -0.6, true, "-1"},
+        {true, 0.4, 0, false, ""},   {true, 0.6, 0, true, "1"},  {false, 0.4, 0, true, "0"},
+        {true, -0.6, 0, true, "-1"}, {false, 2.5, 0, true, "3"}, {false, 2.5, 1, true, "2.5"},
+        {true, 0.04, 1, false, ""},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.setback);
         SketchBench b;
         b.SetOption(kAutoHideFlangeSize, tc.autoHide);
         b.sheet.FlensFremtrekk = tc.setback;
+        b.t.p().LengthDecimals = tc.decimals;
         b.P().DrawStartFlange();
         auto rects = b.canvas.Calls("Rectangle");
         EXPECT_EQ(rects.size(), tc.drawn ? 1u : 0u);
         if (tc.drawn) {
             ASSERT_NE(b.canvas.FindText(tc.lower), nullptr);
-            EXPECT_EQ(b.canvas.FindText(tc.lower)->font.size, 6);
+            EXPECT_EQ(b.canvas.FindText(tc.lower)->font.size, 8);
+            EXPECT_EQ(std::string(tc.lower), b.P().LengthText(tc.setback)) << "as in the notes";
         }
     }
 }
@@ -199,7 +205,7 @@ TEST(Annotations, TotalDimensionLineByTable) {
         EXPECT_EQ(text->args, (std::vector<int>{tc.tx * kPx, tc.ty * kPx}));
         EXPECT_EQ(text->font.escapement, 266);
         EXPECT_EQ(b.St().RunningLength, 0);
-        EXPECT_EQ(b.canvas.font.size, 7);
+        EXPECT_EQ(b.canvas.font.size, 8);
         EXPECT_FALSE(b.canvas.font.italic);
     }
 }
@@ -233,8 +239,8 @@ TEST(Annotations, EndFlangeClosesTheSpoolWithItsDimensionLine) {
 }
 
 // Reference balloon at the cursor (100, 120). The font in force when the
-// balloon begins is size 10: 20 px per character, "Mj" 40 px high; the lines
-// themselves are level texts at size 7, 28 px high.
+// balloon begins is size 10; the box is measured in its lines' own font, the
+// level texts at size 8: 16 px per character, 32 px high.
 TEST(Annotations, ReferenceBalloonGrowsUpwardsWithItsLines) {
     struct {
         std::vector<std::string> values;  // cells 15 to 18
@@ -259,10 +265,10 @@ TEST(Annotations, ReferenceBalloonGrowsUpwardsWithItsLines) {
 
         // The widest text counts even when its value is empty: "PORTSIDE " is
         // nine characters, "PORTSIDE 560" twelve.
-        const int w = (tc.values[1].empty() ? 9 : 12) * 20;
+        const int w = (tc.values[1].empty() ? 9 : 12) * 16;
         const int n = static_cast<int>(tc.shown.size());
-        const int x1 = 100 * kPx - w, y1 = 120 * kPx - n * 40 - 30 * kPx;
-        const int x2 = x1 + w + 3 * kPx, y2 = y1 + 2 * kPx + n * 40;
+        const int x1 = 100 * kPx - w, y1 = 120 * kPx - n * 32 - 30 * kPx;
+        const int x2 = x1 + w + 3 * kPx, y2 = y1 + 2 * kPx + n * 32;
         auto rects = b.canvas.Calls("Rectangle");
         ASSERT_EQ(rects.size(), 1u);
         EXPECT_EQ(rects[0].args, (std::vector<int>{x1, y1, x2, y2}));
@@ -275,18 +281,17 @@ TEST(Annotations, ReferenceBalloonGrowsUpwardsWithItsLines) {
         ASSERT_EQ(texts.size(), tc.shown.size());
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(texts[i].text, tc.shown[i]);
-            EXPECT_EQ(texts[i].args, (std::vector<int>{x1 + kPx, y1 + kPx + 28 * i}));
-            EXPECT_EQ(texts[i].font.size, 7);
+            EXPECT_EQ(texts[i].args, (std::vector<int>{x1 + kPx, y1 + kPx + 32 * i}));
+            EXPECT_EQ(texts[i].font.size, 8);
             EXPECT_FALSE(texts[i].font.italic);
             EXPECT_EQ(texts[i].font.escapement, 0);
         }
     }
 }
 
-// A smaller font left behind (the material list's size 5, the oversize box's
-// size 6) would make a box that its size-7 lines run out of.
-TEST(Annotations, ReferenceBalloonHoldsItsLinesAfterASmallFont) {
-    for (int inherited : {5, 6, 7}) {
+// Whatever font the element before left, the box holds its lines.
+TEST(Annotations, ReferenceBalloonHoldsItsLinesWhateverFontWasLeft) {
+    for (int inherited : {5, 8, 20}) {
         SCOPED_TRACE(inherited);
         SketchBench b;
         b.MoveTo(100, 120);

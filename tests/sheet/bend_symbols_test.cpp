@@ -70,10 +70,11 @@ TEST(BendMarks, BranchesBendingRightAndLeftByTable) {
         ASSERT_EQ(heads.size(), 1u);
         EXPECT_EQ(heads[0], tc.arrowhead);
         EXPECT_NE(b.FindLine(tc.lineFrom.x, tc.lineFrom.y, tc.lineTo.x, tc.lineTo.y), std::nullopt);
-        const auto* angle = b.canvas.FindText("30.0°");
+        // The rotation as a number with its degree sign.
+        const auto* angle = b.canvas.FindText("30°");
         ASSERT_NE(angle, nullptr);
         EXPECT_EQ(angle->font.escapement, 3334);
-        EXPECT_EQ(b.TextAt("30.0°"), (std::vector<int>{tc.angleText.x, tc.angleText.y}));
+        EXPECT_EQ(b.TextAt("30°"), (std::vector<int>{tc.angleText.x, tc.angleText.y}));
         EXPECT_EQ(b.St().CursorX, 60);
         EXPECT_EQ(b.canvas.pen.width, 1);
     }
@@ -107,6 +108,9 @@ struct BendingCase {
     int steps;
 };
 
+// The rotation the row holds is shown for every code, with the row's word
+// (here "W"), and the label with the bend angle: a word that is none of the
+// eight (code 0) too.
 const BendingCase kBendingCases[] = {
     {0,
      "90.0°",
@@ -115,10 +119,10 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-2, -1, 2, 1},
      {},
      std::nullopt,
-     "",
-     {0, 0},
-     false,
-     std::nullopt,
+     "90° W",
+     {-1, -18},
+     true,
+     Point{3, -1},
      1},
     {1,
      "0.0°",
@@ -127,7 +131,7 @@ const BendingCase kBendingCases[] = {
      std::nullopt,
      {},
      std::nullopt,
-     "0°",
+     "0° W",
      {-1, -18},
      true,
      Point{3, -1},
@@ -139,7 +143,7 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-2, -1, 8, 4},
      {-8, -8, 8, 8, 8, 0, 0, -12},
      Point{8, 4},
-     "90.0",
+     "90° W",
      {2, -13},
      false,
      Point{-16, -11},
@@ -151,7 +155,7 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-2, -1, 8, 4},
      {-8, -8, 8, 8, 8, 0, 0, -12},
      Point{8, 4},
-     "90.0°",
+     "90° W",
      {2, -13},
      false,
      Point{9, 2},
@@ -163,19 +167,20 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-2, -1, 8, 4},
      {-8, -2, 9, 12, 0, 12, 8, 8},
      Point{8, 4},
-     "90.0°",
+     "90° W",
      {8, 9},
      false,
      Point{-16, -11},
      2},
+    // An OUT bend shows the rotation its row holds, not a fixed 180.
     {5,
-     "180.0°",
+     "12.7",
      true,
      true,
-     std::nullopt,
+     std::vector<int>{-2, -1, 2, 1},
      {},
      std::nullopt,
-     "180°",
+     "12.7° W",
      {-2, 15},
      true,
      Point{3, -1},
@@ -187,7 +192,7 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-8, -4, 2, 1},
      {-8, -6, 8, 7, -8, 0, 0, 6},
      Point{-8, -4},
-     "90.0°",
+     "90° W",
      {-8, 9},
      false,
      Point{3, -1},
@@ -199,7 +204,7 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-8, -4, 2, 1},
      {-8, -12, 8, -4, 0, -12, -8, -8},
      Point{-8, -4},
-     "90.0°",
+     "90° W",
      {-12, -16},
      false,
      Point{3, -1},
@@ -211,7 +216,7 @@ const BendingCase kBendingCases[] = {
      std::vector<int>{-8, -4, 2, 1},
      {-8, -12, 8, -4, 0, -12, -8, -8},
      Point{-8, -4},
-     "90.0°",
+     "90° W",
      {-12, -16},
      false,
      Point{3, -1},
@@ -224,6 +229,7 @@ TEST(BendSymbols, BendingViewByDirectionCode) {
         SketchBench b(true);
         b.MoveTo(60, 120);
         b.SetCell(4, tc.rotation);
+        b.SetCell(6, "W");
         b.P().DrawBendingBend(tc.code, "BØY 45.0°");
         const int x = tc.preStep ? 70 : 60, y = tc.preStep ? 115 : 120;
 
@@ -260,7 +266,7 @@ TEST(BendSymbols, BendingViewByDirectionCode) {
             EXPECT_EQ(b.TextAt(tc.angleText),
                       (std::vector<int>{x + tc.angleAt.x, y + tc.angleAt.y}));
             EXPECT_EQ(angle->font.escapement, tc.angleLevel ? 0 : 3334);
-            EXPECT_EQ(angle->font.size, tc.angleLevel ? 7 : 8);
+            EXPECT_EQ(angle->font.size, 8);
             EXPECT_FALSE(angle->font.italic);
         }
         const auto* label = b.canvas.FindText("BØY 45.0°");
@@ -282,13 +288,15 @@ TEST(BendSymbols, BendingViewByDirectionCode) {
     }
 }
 
-TEST(BendSymbols, RotationMarkUnlessTurnedExactlyNoneOrHalfway) {
+// The mark follows the value: a rotation of 0 or 180 degrees (with or
+// without its degree sign) has none, any other turn has it.
+TEST(BendSymbols, RotationMarkByTheRotationsValue) {
     struct {
         const char* rotation;
         bool marked;
     } const cases[] = {
-        {"0.0°", false}, {"180.0°", false}, {"0.0", true},
-        {"180°", true},  {"90.0°", true},   {"", true},
+        {"0.0°", false}, {"180.0°", false}, {"0.0", false}, {"180°", false}, {"-180.0", false},
+        {"360", false},  {"90.0°", true},   {"12.7", true}, {"", false},     {"abc", false},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.rotation);
@@ -300,17 +308,25 @@ TEST(BendSymbols, RotationMarkUnlessTurnedExactlyNoneOrHalfway) {
     }
 }
 
-TEST(BendSymbols, BendingBendWithoutCodeLeavesSize9Regular) {
+TEST(BendSymbols, RotationTextHasItsDegreeSignWhenItIsANumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12.7", "12.7°"}, {"0.0", "0°"}, {"180.0°", "180°"}, {" 90.5 ", "90.5°"},
+        {"", ""},          {"IN", "IN"},  {"-1.0", "-1°"}};
+    for (const auto& [cell, shown] : cases) EXPECT_EQ(SheetPainter::RotationText(cell), shown);
+}
+
+TEST(BendSymbols, BendingBendLeavesTheStyleRegular) {
     SketchBench b(true);
     b.canvas.font.italic = true;
     b.P().DrawBendingBend(0, "BØY 10.0°");
-    EXPECT_EQ(b.canvas.font.size, 9);
     EXPECT_FALSE(b.canvas.font.italic);
     EXPECT_EQ(b.canvas.font.name, "Arial");
 }
 
 TEST(BendSymbols, PartBuildingViewByDirectionCode) {
     enum Branch { kStraight, kRight, kLeft };
+    // The row's own word above the bend angle, as written; a word that is
+    // none of the eight too.
     struct {
         int code;
         Branch branch;
@@ -318,11 +334,11 @@ TEST(BendSymbols, PartBuildingViewByDirectionCode) {
         Point marker;    // where the position number stands
         bool shortStep;  // the branch bending right takes a short step first
     } const cases[] = {
-        {0, kStraight, "OUT", {-20, -20}, false}, {1, kStraight, "IN", {-20, -20}, false},
-        {2, kRight, "IN", {-20, -20}, true},      {3, kRight, "IN", {-20, -20}, true},
-        {4, kLeft, "OUT", {-20, -20}, false},     {5, kStraight, "OUT", {-20, -20}, false},
-        {6, kRight, "OUT", {16, 6}, true},        {7, kLeft, "IN", {16, 6}, false},
-        {8, kLeft, "IN", {16, 6}, false},
+        {0, kStraight, "XY", {-20, -20}, false}, {1, kStraight, "IN", {-20, -20}, false},
+        {2, kRight, "IN-H", {-20, -20}, true},   {3, kRight, "H", {-20, -20}, true},
+        {4, kLeft, "OUT-H", {-20, -20}, false},  {5, kStraight, "OUT", {-20, -20}, false},
+        {6, kRight, "OUT-V", {16, 6}, true},     {7, kLeft, "V", {16, 6}, false},
+        {8, kLeft, "IN-V", {16, 6}, false},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE("code " + std::to_string(tc.code));
@@ -332,7 +348,11 @@ TEST(BendSymbols, PartBuildingViewByDirectionCode) {
         b.SetCell(2, "300.0");
         b.SetCell(3, "90.0°");
         b.SetCell(4, "30.0°");
+        b.SetCell(6, tc.word);
         b.P().DrawPartBend(tc.code);
+        // The rotation, beside a turned branch's mark or the straight branch.
+        EXPECT_EQ(b.TextAt("30°").size(), 2u);
+        EXPECT_NE(b.canvas.FindText("30°"), nullptr);
         const int sx = tc.shortStep ? 4 : 0, sy = tc.shortStep ? -2 : 0;
 
         auto arcs = b.canvas.Calls("Arc");

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "pcf/tessapi.h"
+#include "pcf/text_helpers.h"
 #include "tests/sheet/sheet_page_fixture.h"
 
-TEST(BenderBlock, ValuesOfTheSheetsPipeSize) {
+// One line for each size of pipe and bend on the page, the size before the
+// values; a page without pipes or bends shows the sheet's size.
+TEST(BenderBlock, ALineOfValuesForEachSizeNamingTheSize) {
     SheetPage page;
     page.sheet.Boying = true;
     auto& sizes = page.t.p().sizes;
@@ -12,31 +16,51 @@ TEST(BenderBlock, ValuesOfTheSheetsPipeSize) {
     sizes.BenderGrip[8] = 120;
     sizes.BenderRadius[8] = 80;
     sizes.BenderStretch[8] = 2.5;
+    const int large = PipeSizeTables::SizeIndex(114.3);
+    sizes.BenderGrip[large] = 200;
+    sizes.BenderRadius[large] = 171.4;
     sizes.BenderGrip[7] = 999;
+    page.SetRow(1, {{0, "1"}, {1, "rør"}, {2, "500"}, {19, "114.3"}});
+    page.SetRow(2, {{0, "2"}, {1, "bend"}, {3, "90.0"}, {19, "60.3"}});
+    page.SetRow(3, {{0, "3"}, {1, "flens"}, {19, "88.9"}});
     page.t.p().bendForm->BenderList = {"B-60", "Hydro 2"};
     page.t.p().bendForm->ItemIndex = 1;
     page.Draw();
 
-    const int x0 = kWmm - 141, y0 = kHmm - 34;
-    const int h = 4 * 10;  // "Mj" at size 10 on the recording canvas
+    const MmRect box = page.painter->Furniture().bender;
     const auto* name = page.canvas.FindText("BENDER: Hydro 2");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->args, (std::vector<int>{Mm(x0 + 1), Mm(y0 + 1)}));
+    EXPECT_EQ(name->args, (std::vector<int>{Mm(box.x1 + 1), Mm(box.y1 + 1)}));
     EXPECT_EQ(name->font, (CanvasFont{"Arial", 10, true, false, kBlack, 0}));
-    const struct {
-        const char* text;
-        int lines;
-    } values[] = {{"Grip: 120.0", 1}, {"Radius: 80.0", 2}, {"Stretch: 2.5", 3}};
-    for (const auto& v : values) {
-        const auto* call = page.canvas.FindText(v.text);
-        ASSERT_NE(call, nullptr) << v.text;
-        EXPECT_EQ(call->args, (std::vector<int>{Mm(x0 + 1), Mm(y0 + 1) + v.lines * h}));
-        EXPECT_FALSE(call->font.bold);
+    const std::vector<std::vector<std::string>> lines = {
+        {"Ø60.3", "Grip: 120.0", "Radius: 80.0", "Stretch: 2.5"},
+        {"Ø114.3", "Grip: 200.0", "Radius: 171.4", "Stretch: 0.0"}};
+    int lastY = name->args[1];
+    for (const auto& line : lines) {
+        const auto* size = page.canvas.FindText(line[0]);
+        ASSERT_NE(size, nullptr) << line[0];
+        EXPECT_GT(size->args[1], lastY) << "each size on a line of its own, smallest first";
+        lastY = size->args[1];
+        int lastX = size->args[0];
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            const auto* value = page.canvas.FindText(line[k]);
+            ASSERT_NE(value, nullptr) << line[k];
+            EXPECT_EQ(value->args[1], size->args[1]) << line[k];
+            EXPECT_GT(value->args[0], lastX) << line[k] << " after the size";
+            lastX = value->args[0];
+            EXPECT_FALSE(value->font.bold);
+            EXPECT_EQ(value->font.size, 8);
+            EXPECT_LE(value->args[0] + 16 * static_cast<int>(line[k].size()), Mm(box.x2));
+        }
     }
-    bool box = false;
+    EXPECT_EQ(page.CountText("Ø88.9"), 0) << "a flange needs no bender row";
+    EXPECT_EQ(page.CountText("Grip: 999.0"), 0);
+    bool drawn = false;
     for (const auto& r : page.canvas.Calls("Rectangle"))
-        box |= r.args == std::vector<int>{Mm(x0), Mm(y0), Mm(x0 + 60), Mm(y0 + 2) + 4 * h};
-    EXPECT_TRUE(box);
+        drawn |= r.args == std::vector<int>{Mm(box.x1), Mm(box.y1), Mm(box.x2), Mm(box.y2)};
+    EXPECT_TRUE(drawn);
+    EXPECT_GE(lastY + 32, Mm(box.y1)) << "the lines stand in the box";
+    EXPECT_LE(lastY + 32, Mm(box.y2));
 }
 
 TEST(BenderBlock, OnlyInTheBendingViewAndZeroWithoutData) {
@@ -47,6 +71,7 @@ TEST(BenderBlock, OnlyInTheBendingViewAndZeroWithoutData) {
         page.Draw();
         EXPECT_EQ(page.CountText("BENDER: "), boying ? 1 : 0);
         EXPECT_EQ(page.CountText("Grip: 0.0"), boying ? 1 : 0);
+        EXPECT_EQ(page.CountText("Ø21.3"), boying ? 1 : 0) << "the sheet's size";
         // The reference legend's box is there in both views.
         EXPECT_EQ(page.canvas.Calls("RoundRect").size(), 1u);
     }
@@ -73,10 +98,10 @@ TEST(FlangeNotes, SetbackAndWeldGapInTheChosenDecimals) {
         const auto* line = page.canvas.FindText(c.setbackText + "mm FREMTREKK");
         ASSERT_NE(line, nullptr) << c.setbackText;
         EXPECT_EQ(line->args, (std::vector<int>{Mm(80), Mm(35) + 4 * 9}));
-        const auto key = page.TextsAt(Mm(93), Mm(56));
+        const auto key = page.TextsAt(Mm(91), Mm(56));
         ASSERT_EQ(key.size(), 1u);
         EXPECT_EQ(key[0]->text, c.setbackText);
-        EXPECT_EQ(key[0]->font.size, 6);
+        EXPECT_EQ(key[0]->font.size, 8);
         const auto gap = page.TextsAt(Mm(80), Mm(65));
         if (c.gapLine.empty()) {
             EXPECT_TRUE(gap.empty()) << c.gap;
@@ -148,18 +173,28 @@ TEST(Compass, OnlyWithItsOptionAndWithItalicSideWords) {
             EXPECT_EQ(call->font.size, 8) << w.word;
         }
         // "AFT" ends 1 mm left of the arrows: its width (3 characters at size 8) is taken off.
-        const int a = kWmm - 141 + 8, e = kHmm - 60 + 16;
+        const MmRect box = page.painter->Furniture().compass;
+        const int a = box.x1 + 8, e = box.y1 + 16;
         EXPECT_EQ(page.canvas.FindText("AFT")->args,
                   (std::vector<int>{Mm(a - 1) - 3 * 8 * 2, Mm(e)}));
         EXPECT_EQ(page.canvas.FindText("UP")->args,
-                  (std::vector<int>{Mm(kWmm - 141 + 15), Mm(kHmm - 60 + 4) - 4 * 8}));
+                  (std::vector<int>{Mm(box.x1 + 15), Mm(box.y1 + 4) - 4 * 8}));
+        for (const auto& w : words) {
+            const auto* call = page.canvas.FindText(w.word);
+            EXPECT_GE(call->args[0], Mm(box.x1)) << w.word;
+            EXPECT_LT(call->args[0], Mm(box.x2)) << w.word;
+            EXPECT_GE(call->args[1], Mm(box.y1)) << w.word;
+            EXPECT_LT(call->args[1], Mm(box.y2)) << w.word;
+        }
     }
 }
 
 TEST(ReferenceLegend, RoundedBoxCrossAndWords) {
     SheetPage page;
     page.Draw();
-    const int x0 = kWmm - 101, y0 = kHmm - 34;
+    const MmRect legend = page.painter->Furniture().legend;
+    const int x0 = legend.x1, y0 = legend.y1;
+    EXPECT_EQ(legend.x2, kWmm - 81) << "beside the title block";
     const auto boxes = page.canvas.Calls("RoundRect");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].args,
@@ -167,12 +202,54 @@ TEST(ReferenceLegend, RoundedBoxCrossAndWords) {
     EXPECT_EQ(boxes[0].pen.width, 12);
     const auto* word = page.canvas.FindText("REFERANSE");
     ASSERT_NE(word, nullptr);
-    EXPECT_EQ(word->args, (std::vector<int>{Mm(x0 + 3), Mm(y0 + 14)}));
-    EXPECT_EQ(word->font.size, 6);
+    // Centred under the cross: 9 characters of 16 px.
+    EXPECT_EQ(word->args, (std::vector<int>{Mm(x0 + 10) - 9 * 8, Mm(y0 + 14)}));
+    EXPECT_EQ(word->font.size, 8);
     EXPECT_TRUE(word->font.bold);
     const auto* zero = page.canvas.FindText("0°");
     ASSERT_NE(zero, nullptr);
-    EXPECT_EQ(zero->args, (std::vector<int>{Mm(x0 + 9), Mm(y0 + 4) - 4 * 7}));
+    EXPECT_EQ(zero->args, (std::vector<int>{Mm(x0 + 9), Mm(y0 + 4) - 4 * 8}));
     // The flange notes take the bold style the legend left.
     EXPECT_TRUE(page.canvas.FindText("ALLE FLENSER HAR")->font.bold);
+}
+
+// The blocks beside the title block stand one above the other, each clear of
+// the others, of the title block and of the material list, in every view and
+// with every option; the list moves up when they need the room.
+TEST(Furniture, BlocksBesideTheTitleBlockStandClearOfEachOther) {
+    for (int sizes : {0, 1, 6}) {
+        for (bool boying : {false, true}) {
+            for (bool compass : {false, true}) {
+                SCOPED_TRACE(testing::Message() << sizes << boying << compass);
+                SheetPage page;
+                page.sheet.Boying = boying;
+                page.SetOption(kShowCompass, compass);
+                for (int i = 0; i < sizes; ++i)
+                    page.SetRow(i + 1, {{0, std::to_string(i + 1)},
+                                        {1, "rør"},
+                                        {19, NumToText(0, 1, PipeSizeTables::Diameter()[i + 4])}});
+                page.Draw();
+                const FurnitureLayout& f = page.painter->Furniture();
+                std::vector<MmRect> blocks = {f.notice, f.legend};
+                if (boying)
+                    blocks.push_back(f.bender);
+                if (compass)
+                    blocks.push_back(f.compass);
+                // The title block, and the list's heading and one line above it.
+                const MmRect title{kWmm - 80, kHmm - 60, kWmm, kHmm};
+                const MmRect list{f.listEdges.front(), f.listBase - 10, kWmm, f.listBase};
+                auto overlap = [](const MmRect& a, const MmRect& b) {
+                    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+                };
+                for (std::size_t i = 0; i < blocks.size(); ++i) {
+                    EXPECT_FALSE(overlap(blocks[i], title)) << i;
+                    EXPECT_FALSE(overlap(blocks[i], list)) << i;
+                    EXPECT_GE(blocks[i].y1, f.columnTop) << i;
+                    for (std::size_t j = i + 1; j < blocks.size(); ++j)
+                        EXPECT_FALSE(overlap(blocks[i], blocks[j])) << i << " " << j;
+                }
+                EXPECT_LE(f.listBase, kHmm - 60);
+            }
+        }
+    }
 }

@@ -68,7 +68,7 @@ TEST(MaterialList, TwelvePartsGiveTwelveLinesGrowingUpwards) {
         const auto at = page.TextsAt(Mm(kListX + c.dx), y);
         ASSERT_EQ(at.size(), 1u) << c.text;
         EXPECT_EQ(at[0]->text, c.text);
-        EXPECT_EQ(at[0]->font, (CanvasFont{"Arial", 5, false, false, kBlack, 0}));
+        EXPECT_EQ(at[0]->font, (CanvasFont{"Arial", 8, false, false, kBlack, 0}));
     }
     EXPECT_TRUE(page.TextsAt(Mm(kListX + 71), y).empty());
     EXPECT_TRUE(page.TextsAt(Mm(kListX + 83), y).empty());
@@ -153,11 +153,11 @@ TEST(CoordTable, HeadingOnYellowWithLevelTexts) {
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->args, (std::vector<int>{Mm(4), Mm(16)}));
     EXPECT_EQ(heading->brush, (Rgb{255, 255, 0}));
-    EXPECT_EQ(heading->font, (CanvasFont{"Arial", 7, true, false, kBlack, 0}));
+    EXPECT_EQ(heading->font, (CanvasFont{"Arial", 8, true, false, kBlack, 0}));
     const auto* v = page.canvas.FindText("V");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->args, (std::vector<int>{Mm(56), Mm(16)}));
-    EXPECT_EQ(v->font.size, 7);
+    EXPECT_EQ(v->font.size, 8);
     EXPECT_EQ(v->brush, (Rgb{255, 255, 0}));
     const auto boxes = page.canvas.Calls("Rectangle");
     bool yellowBox = false;
@@ -165,6 +165,29 @@ TEST(CoordTable, HeadingOnYellowWithLevelTexts) {
         yellowBox |= b.args == std::vector<int>{Mm(2), Mm(15), Mm(62), Mm(21)} &&
                      b.brush == Rgb{255, 255, 0} && b.pen.width == 9;
     EXPECT_TRUE(yellowBox);
+}
+
+// A list's columns and the co-ordinate table's grow to hold their texts;
+// the list keeps its right edge at the page's and grows to the left.
+TEST(MaterialList, ColumnsHoldTheirTexts) {
+    SheetPage page;
+    page.SetRow(1, {{0, "7.1"}, {1, "rør"}, {7, "-123456789.5"}, {8, "-98765.4"}});
+    page.SetRow(2,
+                {{0, "1234567"}, {1, "reduksjon"}, {19, "1234.5678"}, {22, "Duplex 1.4462 rør"}});
+    page.Draw();
+    const FurnitureLayout& f = page.painter->Furniture();
+    EXPECT_EQ(f.listEdges.back(), kWmm);
+    EXPECT_LT(f.listEdges.front(), kWmm - 100);
+    for (const auto& call : page.canvas.Texts()) {
+        const int right = call.args[0] + 16 * static_cast<int>(call.text.size());
+        for (int edge : f.listEdges)
+            if (call.args[1] < Mm(f.listBase) && call.args[0] < Mm(edge))
+                EXPECT_LE(right, Mm(edge)) << call.text << " runs over the column edge";
+        for (int edge : f.coordEdges)
+            if (call.args[1] > Mm(15) && call.args[1] < Mm(30) && call.args[0] < Mm(edge) &&
+                call.args[0] < Mm(f.coordEdges.back()))
+                EXPECT_LE(right, Mm(edge)) << call.text << " runs over the co-ordinate column";
+    }
 }
 
 TEST(CoordTable, HiddenWithPositions) {
@@ -203,7 +226,7 @@ TEST(MaterialList, AListLongerThanThePageGoesOnOnTheNextPages) {
             page.sheet.CanvasPrintPage(page.canvas, n);
             boxes += ListBoxes(page).size();
             for (const auto& call : page.canvas.Texts())
-                if (call.font.size == 5 && call.args[0] == Mm(kWmm - 99) && call.text != "Pos.no")
+                if (call.args[0] == Mm(kWmm - 99) && call.text != "Pos.no")
                     ++listed[call.text];
             if (c.pages > 1) {
                 EXPECT_NE(page.canvas.FindText("ARK " + std::to_string(n + 1) + " AV " +

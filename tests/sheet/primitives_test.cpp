@@ -77,7 +77,7 @@ TEST(SheetTextPrimitives, FallingTextKeepsTheStyleBeforeIt) {
     EXPECT_EQ(falling.brush, kWhite);
 }
 
-TEST(SheetTextPrimitives, LevelTextIsAlwaysSizeSevenAndKeepsStyleAndBrush) {
+TEST(SheetTextPrimitives, LevelTextIsAlwaysTheSmallestSizeAndKeepsStyleAndBrush) {
     SheetPage page;
     SheetPainter& p = page.Painter();
     page.canvas.font = {"Courier", 6, true, true, {1, 2, 3}, 450};
@@ -85,15 +85,15 @@ TEST(SheetTextPrimitives, LevelTextIsAlwaysSizeSevenAndKeepsStyleAndBrush) {
     p.TextSize(6);
     p.LevelText(5, 6, "Pos nr.");
     const auto& call = page.canvas.calls.back();
-    EXPECT_EQ(call.font, (CanvasFont{"Arial", 7, true, true, kBlack, 0}));
+    EXPECT_EQ(call.font, (CanvasFont{"Arial", 8, true, true, kBlack, 0}));
     EXPECT_EQ(call.brush, (Rgb{255, 255, 0}));
-    EXPECT_EQ(page.canvas.font.size, 7);
+    EXPECT_EQ(page.canvas.font.size, 8);
 }
 
-TEST(SheetTextPrimitives, ListFontIsRegularArialFive) {
+TEST(SheetTextPrimitives, ListFontIsRegularArialOfTheSmallestSize) {
     SheetPage page;
     SheetPainter& p = page.Painter();
     page.canvas.font = {"Arial Black", 20, true, true, {192, 192, 192}, 0};
     p.ListFont();
-    EXPECT_EQ(page.canvas.font, (CanvasFont{"Arial", 5, false, false, {192, 192, 192}, 0}));
+    EXPECT_EQ(page.canvas.font, (CanvasFont{"Arial", 8, false, false, {192, 192, 192}, 0}));
 }

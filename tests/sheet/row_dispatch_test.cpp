@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
 #include <string>
 #include <vector>
 
@@ -59,25 +58,36 @@ TEST(RowDispatch, ReducerWidensOnlyForIncExactly) {
 }
 
 TEST(RowDispatch, BendByView) {
+    // The part-building view shows the row's word as written, beside the
+    // bend angle; the bending view its rotation with its word, and the label.
     const struct {
         bool boying;
         const char* cell6;
-        bool bendingLabel, inOutWord;
+        bool bendingLabel;
+        const char* word;  // a text of its own in the part-building view
+        const char* rotation;
     } cases[] = {
-        {true, "H", true, false},
-        {false, "H", false, true},
+        {true, "H", true, nullptr, "45° H"},
+        {false, "H", false, "H", "45°"},
         // The part-building bend is drawn even without a direction code.
-        {false, "", false, true},
-        {false, "in", false, true},
+        {false, "", false, nullptr, "45°"},
+        {false, "in", false, "in", "45°"},
+        {true, "in", true, nullptr, "45° in"},
     };
     for (const auto& c : cases) {
         SheetPage page;
         page.sheet.Boying = c.boying;
-        page.SetRow(1, {{0, "1"}, {1, "bend"}, {2, "100"}, {3, "90"}, {4, "45.0°"}, {6, c.cell6}});
+        page.SetRow(1, {{0, "17"}, {1, "bend"}, {2, "100"}, {3, "90"}, {4, "45.0°"}, {6, c.cell6}});
         page.Draw();
         EXPECT_EQ(page.CountText("BØY 90"), c.bendingLabel ? 1 : 0) << c.boying << c.cell6;
-        EXPECT_EQ(page.CountText("IN") + page.CountText("OUT") > 1, c.inOutWord)
-            << c.boying << c.cell6;  // the metric legend's "IN" is always there
+        if (c.word) {
+            EXPECT_EQ(page.CountText(c.word), 1) << c.boying << c.cell6;
+        }
+        EXPECT_EQ(page.CountText(c.rotation), 1) << c.boying << c.cell6;
+        int markers = 0;
+        for (const auto& call : page.canvas.Texts())
+            markers += call.text == "17" && call.font.escapement == 3334;
+        EXPECT_EQ(markers, 1) << "the position number in both views";
     }
 }
 
@@ -197,7 +207,7 @@ TEST(RowDispatch, ASketchTooLongForThePageGoesOnOverPagesAndStaysOnThem) {
     const struct {
         int pipes;
         int pages;
-    } cases[] = {{5, 1}, {40, 4}};
+    } cases[] = {{5, 1}, {40, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pipes);
         SheetPage page;

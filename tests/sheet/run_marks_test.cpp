@@ -154,8 +154,8 @@ TEST(RunMarks, EachPipelineHasItsOwnPagesTitleSpecAndNumbers) {
     }
 }
 
-// Runs of 30 pipes each, none with a flange: pages break inside runs and at
-// their starts.
+// Runs of 30 pipes each, none with a flange: pages break inside runs, and
+// perhaps at their starts.
 TEST(RunMarks, ContinuationMarksOnlyWhereThePipeGoesOnAcrossThePageBreak) {
     SheetPage page;
     constexpr int kRuns = 4, kPipes = 30;
@@ -186,7 +186,20 @@ TEST(RunMarks, ContinuationMarksOnlyWhereThePipeGoesOnAcrossThePageBreak) {
             EXPECT_EQ(after.Count(fra), 1);
         }
     }
-    EXPECT_GT(atRunStarts, 0);
+    // Every run start is marked on the page that holds it, at a page break
+    // or inside a page, and a page never numbers more continuations than it
+    // has pieces going on.
+    int marked = 0;
+    for (int run = 1; run < kRuns; ++run) {
+        const int row = run * kPipes + 1;
+        for (const DrawnPage& p : pages)
+            if (p.plan.firstRow <= row && row <= p.plan.lastRow) {
+                EXPECT_EQ(p.Count(page.sheet.RunMarkAt(row)), 1) << row;
+                ++marked;
+            }
+    }
+    EXPECT_EQ(marked, kRuns - 1);
+    EXPECT_EQ(atRunStarts + inRuns, static_cast<int>(pages.size()) - 1);
     EXPECT_GT(inRuns, 0);
 }
 

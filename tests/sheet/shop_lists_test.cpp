@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int kListLeft = (kWmm - 100) * kPx;
-
-// The list texts (font size 5) drawn at a column, mm from the list's left edge.
-std::vector<std::string> ListColumn(const RecordingCanvas& canvas, int mm) {
+// The list texts drawn at a column of the material list (0 its first), in
+// the order drawn.
+std::vector<std::string> ListColumn(SheetPage& page, int column) {
+    const int x = Mm(page.painter->Furniture().listEdges[column] + 1);
     std::vector<std::string> texts;
-    for (const auto& call : canvas.Texts())
-        if (call.font.size == 5 && call.args[0] == kListLeft + mm * kPx)
+    for (const auto& call : page.canvas.Texts())
+        if (call.font.size == SheetPainter::kSmallestText && call.args[0] == x)
             texts.push_back(call.text);
     return texts;
 }
@@ -37,11 +37,9 @@ TEST(ShopLists, APartThereAlreadyIsDottedWithoutItsLengthAndInNoList) {
     EXPECT_EQ(dotted, 2);
     EXPECT_EQ(solid, 2);
     // Its position number stays on the sketch; the lists name only position 2.
-    int sketchOnes = 0;
-    for (const auto& call : page.canvas.Texts())
-        sketchOnes += call.text == "1" && call.font.size != 5;
-    EXPECT_EQ(sketchOnes, 1);
-    const std::vector<std::string> positions = ListColumn(page.canvas, 1);
+    // "1" stands on the sketch and in the list's "Number" column of position 2.
+    EXPECT_EQ(page.CountText("1"), 2);
+    const std::vector<std::string> positions = ListColumn(page, 0);
     EXPECT_EQ(positions, (std::vector<std::string>{"Pos.no", "2", "Pos.no", "2", "KAPPLISTE"}));
 }
 
@@ -59,27 +57,32 @@ TEST(ShopLists, AMaterialAndDescriptionAreWrappedWholeOntoFurtherLines) {
                     {23, description + " " + longWord}});
     page.SetRow(2, {{0, "2"}, {1, "flens"}, {2, "30"}, {19, "88.9"}});
     SheetPainter& painter = page.Draw();
-    std::vector<std::string> item = ListColumn(page.canvas, 35);
-    ASSERT_EQ(item.size(), 6u);  // heading, four lines of the first flange, the second
+    // As drawn: the heading, the first flange's lines from its first, the
+    // second flange.
+    std::vector<std::string> item = ListColumn(page, 4);
+    ASSERT_GE(item.size(), 5u);
+    EXPECT_EQ(item.front(), "Item");
+    EXPECT_EQ(item.back(), "flens");
+    const std::vector<std::string> lines(item.begin() + 1, item.end() - 1);
     // Broken between words, and within the word too long for a line; nothing
-    // is lost.
+    // is lost, and no line is wider than the column's least width.
     auto withoutBlanks = [](std::string text) {
         std::erase(text, ' ');
         return text;
     };
     std::string joined;
-    for (std::size_t i = 1; i < 5; ++i) {
-        page.canvas.font.size = 5;
-        EXPECT_LE(page.canvas.TextWidth(item[i]), 34 * kPx) << item[i];
-        joined += item[i];
+    page.canvas.font.size = SheetPainter::kSmallestText;
+    for (const std::string& line : lines) {
+        EXPECT_LE(page.canvas.TextWidth(line), 34 * kPx) << line;
+        joined += line;
     }
     EXPECT_EQ(withoutBlanks(joined), withoutBlanks("flens: " + description + longWord));
-    EXPECT_EQ(item[3] + item[4], longWord);
-    EXPECT_EQ(item[5], "flens");
-    std::vector<std::string> material = ListColumn(page.canvas, 26);
-    EXPECT_EQ(material, (std::vector<std::string>{"Material", "A105N NORSOK", "M-630 MDS", ""}));
-    // The second flange stands above the first one's four lines.
-    EXPECT_EQ(painter.MaterialLines(), 5);
+    EXPECT_EQ(lines.back().back(), 'X');
+    // The material likewise, in its column of 9 mm.
+    EXPECT_EQ(ListColumn(page, 3),
+              (std::vector<std::string>{"Material", "A105N", "NORSOK", "M-630 MDS"}));
+    // The second flange stands above all the first one's lines.
+    EXPECT_EQ(painter.MaterialLines(), static_cast<int>(lines.size()) + 1);
 }
 
 TEST(ShopLists, WeldsAreNumberedAtTheirJointsAndListedWithTheCuts) {
@@ -91,16 +94,17 @@ TEST(ShopLists, WeldsAreNumberedAtTheirJointsAndListedWithTheCuts) {
     page.sheet.Sections.ends = {{1, "PL", "BW"}};
     page.sheet.IndexWelds();
     page.Draw();
-    // On the sketch (font size 6) and in the weld list.
+    // On the sketch and in the weld list.
     for (const char* number : {"S1", "S2"}) EXPECT_EQ(page.CountText(number), 2) << number;
-    EXPECT_EQ(ListColumn(page.canvas, 1),
+    EXPECT_EQ(ListColumn(page, 0),
               (std::vector<std::string>{"Pos.no", "1", "2", "Nr.", "S1", "S2", "SVEISELISTE",
                                         "Pos.no", "1", "KAPPLISTE"}));
-    EXPECT_EQ(ListColumn(page.canvas, 27),
-              (std::vector<std::string>{"Utføres", "VERKSTED", "MONTASJE", "Kapplengde", "500"}));
-    EXPECT_EQ(ListColumn(page.canvas, 47),
-              (std::vector<std::string>{"Id", "", "W-7", "Ende 1", "PL"}));
-    EXPECT_EQ(ListColumn(page.canvas, 67), (std::vector<std::string>{"Ende 2", "BW"}));
+    EXPECT_EQ(ListColumn(page, 2),
+              (std::vector<std::string>{"Number", "1", "1", "Utføres", "VERKSTED", "MONTASJE",
+                                        "Kapplengde", "500"}));
+    EXPECT_EQ(ListColumn(page, 4),
+              (std::vector<std::string>{"Item", "rør", "flens", "Id", "W-7", "Ende 1", "PL"}));
+    EXPECT_EQ(ListColumn(page, 5), (std::vector<std::string>{"Standard", "Ende 2", "BW"}));
     // The weld after the flange is drawn where the flange ends, the first
     // where it begins: S1 before the flange's symbol, S2 after it.
     EXPECT_LT(page.IndexOfText("S1"), page.IndexOfText("S2"));

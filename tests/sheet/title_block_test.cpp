@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "env/cp1252.h"
 #include "tests/sheet/sheet_page_fixture.h"
 
 namespace {
@@ -41,6 +42,7 @@ TEST(TitleBlock, CellsStandAgainstTheExactEdges) {
     page.t.clock.shortDate = "05.03.2024";
     page.Draw();
 
+    // Every text at least of the smallest size; each value below its label.
     const struct {
         const char* text;
         int a, b;
@@ -48,17 +50,17 @@ TEST(TitleBlock, CellsStandAgainstTheExactEdges) {
     } cases[] = {
         {"Verft AS", 56, 19, {"Times New Roman", 16, true, false, kBlack, 0}},
         {"Kaia 1", 56, 11, {"Times New Roman", 12, true, false, kBlack, 0}},
-        {"6000 Ålesund", 56, 4, {"Arial", 6, false, false, kBlack, 0}},
-        {"PROSJEKT:", 79, 59, {"Arial", 6, false, false, kBlack, 0}},
-        {"System/SFI:", 79, 49, {"Arial", 6, false, false, kBlack, 0}},
-        {"RØR:", 79, 39, {"Arial", 6, false, false, kBlack, 0}},
-        {"DATE:", 79, 19, {"Arial", 6, false, false, kBlack, 0}},
-        {"NB 123", 75, 56, {"Arial", 8, false, false, kBlack, 0}},
-        {"721", 75, 46, {"Arial", 8, false, false, kBlack, 0}},
-        {"SW-1002", 75, 36, {"Arial", 8, true, false, kBlack, 0}},
-        {"SOURCE: line7.pcf", 75, 31, {"Arial", 6, false, false, kBlack, 0}},
-        {"PIPING SPEC: A1", 75, 26, {"Arial", 8, false, false, kBlack, 0}},
-        {"05.03.2024", 78, 16, {"Arial", 9, false, false, kBlack, 0}},
+        {"6000 Ålesund", 56, 4, {"Arial", 8, false, false, kBlack, 0}},
+        {"PROSJEKT:", 79, 59, {"Arial", 8, false, false, kBlack, 0}},
+        {"System/SFI:", 79, 49, {"Arial", 8, false, false, kBlack, 0}},
+        {"RØR:", 79, 39, {"Arial", 8, false, false, kBlack, 0}},
+        {"DATE:", 79, 19, {"Arial", 8, false, false, kBlack, 0}},
+        {"NB 123", 75, 55, {"Arial", 8, false, false, kBlack, 0}},
+        {"721", 75, 45, {"Arial", 8, false, false, kBlack, 0}},
+        {"SW-1002", 75, 35, {"Arial", 8, true, false, kBlack, 0}},
+        {"SOURCE: line7.pcf", 75, 31, {"Arial", 8, false, false, kBlack, 0}},
+        {"PIPING SPEC: A1", 75, 27, {"Arial", 8, false, false, kBlack, 0}},
+        {"05.03.2024", 78, 15, {"Arial", 9, false, false, kBlack, 0}},
     };
     for (const auto& c : cases) {
         const auto* call = page.canvas.FindText(c.text);
@@ -67,6 +69,41 @@ TEST(TitleBlock, CellsStandAgainstTheExactEdges) {
         EXPECT_EQ(call->font, c.font) << c.text;
         EXPECT_EQ(call->brush, kWhite) << c.text;
     }
+}
+
+// A source path too long for its cell shows the file's name with as much of
+// its folder as fits; a name too long is cut at its end; a firm's name too
+// wide for its cell is set smaller, down to the smallest size.
+TEST(TitleBlock, TextsFitTheirCells) {
+    SheetPage page;
+    page.sheet.SourceText =
+        "/srv/design/exports/project-4711/system-721/revisions/2024-03-05/drawing-office/"
+        "isometrics/for-fabrication/line7-SW-1002.pcf";
+    page.sheet.ror = std::string(200, 'R');
+    page.settings().EditFirmanavn = "Vestlandets Rørverksted og Skipsmontasje AS, Avd. Ulsteinvik";
+    page.Draw();
+    const int cellRight = kPageW - Mm(1);
+    bool source = false, name = false;
+    for (const auto& call : page.canvas.Texts()) {
+        // 2 x size pixels a character on the recording canvas.
+        const int chars = static_cast<int>(Utf8Length(call.text));
+        if (call.args[0] >= FromRight(80))
+            EXPECT_LE(call.args[0] + 2 * call.font.size * chars, cellRight) << call.text;
+        if (call.text.rfind("SOURCE: …/", 0) == 0) {
+            source = true;
+            EXPECT_NE(call.text.find("/line7-SW-1002.pcf"), std::string::npos) << call.text;
+        }
+        if (call.text.rfind("RRR", 0) == 0) {
+            name = true;
+            EXPECT_EQ(call.text.substr(call.text.size() - 3), "…");
+        }
+        if (call.text == page.settings().EditFirmanavn || call.text.rfind("Vestlandets", 0) == 0) {
+            EXPECT_GE(call.font.size, 8);
+            EXPECT_LT(call.font.size, 16);
+        }
+    }
+    EXPECT_TRUE(source);
+    EXPECT_TRUE(name);
 }
 
 TEST(TitleBlock, BlockLinesAreThickAndAgainstTheExactEdges) {
@@ -126,8 +163,12 @@ TEST(TitleBlock, ViewWordByViewAndOption) {
 TEST(TitleBlock, NoticeBoxAndFourLines) {
     SheetPage page;
     page.Draw();
+    const MmRect notice = page.painter->Furniture().notice;
+    EXPECT_EQ(notice.x2, kWmm - 81);
+    EXPECT_EQ(notice.y2, kHmm - 1);
+    EXPECT_GE(notice.Width(), 60);
     const auto boxes = page.canvas.Calls("Rectangle");
-    const std::vector<int> box{Mm(kWmm - 141), Mm(kHmm - 14), Mm(kWmm - 81), Mm(kHmm - 1)};
+    const std::vector<int> box{Mm(notice.x1), Mm(notice.y1), Mm(notice.x2), Mm(notice.y2)};
     int found = -1;
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (boxes[i].args == box)
@@ -137,30 +178,42 @@ TEST(TitleBlock, NoticeBoxAndFourLines) {
 
     std::vector<RecordingCanvas::Call> lines;
     for (const auto& call : page.canvas.Texts())
-        if (call.args[0] == Mm(kWmm - 139))
+        if (call.args[0] == Mm(notice.x1 + 2))
             lines.push_back(call);
     ASSERT_EQ(lines.size(), 4u);
-    const int h = 4 * 5;  // "Mg" at size 5 on the recording canvas
+    const int h = 4 * 8;  // "Mg" at size 8 on the recording canvas
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(lines[i].args[1], Mm(kHmm - 12) + i * h);
-        EXPECT_EQ(lines[i].font, (CanvasFont{"Arial", 5, false, false, kBlack, 0}));
+        EXPECT_EQ(lines[i].args[1], Mm(notice.y1 + 1) + i * h);
+        EXPECT_EQ(lines[i].font, (CanvasFont{"Arial", 8, false, false, kBlack, 0}));
         EXPECT_FALSE(lines[i].text.empty());
+        EXPECT_LE(lines[i].args[1] + h, Mm(notice.y2)) << "within the box";
     }
 }
 
-TEST(TitleBlock, LogoIsStretchedThreeMillimetresWider) {
-    SheetPage page;
-    page.SetOption(kLogoVis);
-    TestProgram::WriteFile(page.t.work / "logo.bmp", GreyBmp(100, 40));
-    page.Draw();
-    const auto copies = page.canvas.Calls("CopyBitmap");
-    ASSERT_EQ(copies.size(), 1u);
-    const auto& a = copies[0].args;
-    EXPECT_EQ(a, (std::vector<int>{FromRight(59), FromBottom(19), FromRight(56) + 100,
-                                   FromBottom(19) + 40, 0, 0, 100, 40}));
-    EXPECT_EQ(a[2] - a[0], 169);
-    EXPECT_EQ(a[3] - a[1], 40);
-    EXPECT_EQ(copies[0].brush, kWhite);
+// The logo stands in the firm's cell at a size in millimetres, its shape
+// kept, and the firm's texts beside it, whatever the printer's resolution.
+TEST(TitleBlock, LogoStandsClearOfTheFirmsNameAtASizeInMillimetres) {
+    for (int px : {23, 6, 48}) {
+        SCOPED_TRACE(px);
+        SheetPage page;
+        page.sheet.pixelprmm = px;
+        page.sheet.PageWidth = 297 * px;
+        page.sheet.PageHeight = 210 * px;
+        page.settings().EditFirmanavn = "Verft AS";
+        page.SetOption(kLogoVis);
+        TestProgram::WriteFile(page.t.work / "logo.bmp", GreyBmp(100, 40));
+        page.Draw();
+        const auto copies = page.canvas.Calls("CopyBitmap");
+        ASSERT_EQ(copies.size(), 1u);
+        const auto& a = copies[0].args;
+        EXPECT_EQ((a[2] - a[0]) / px, 18) << "18 mm wide";
+        EXPECT_EQ((a[3] - a[1]) / px, 7) << "as high as its shape gives";
+        EXPECT_EQ(std::vector<int>(a.begin() + 4, a.end()), (std::vector<int>{0, 0, 100, 40}));
+        EXPECT_EQ(copies[0].brush, kWhite);
+        const auto* name = page.canvas.FindText("Verft AS");
+        ASSERT_NE(name, nullptr);
+        EXPECT_GT(name->args[0], a[2]) << "the name stands beside the logo";
+    }
 }
 
 TEST(TitleBlock, LogoOnlyWhenWantedAndReadable) {

@@ -71,7 +71,7 @@ TEST_F(BendingCycleTest, ASheetWithAPipeShorterThanTheGripStaysAndTheNextJobPrin
     for (const auto& text : LogTexts()) texts.push_back(Cp1252ToUtf8(text));
     EXPECT_EQ(std::count(texts.begin(), texts.end(),
                          "*** ERROR loading " + SpoolPath("a-short.ppv") +
-                             ": For kort rør for bøyemaskinen i a-short.ppv (P-B): the pipe at "
+                             ": Umulig kappelengde for bøyemaskinen i a-short.ppv (P-B): the pipe at "
                              "position 1 is 99.5 mm long, shorter than the grip of 120 mm of "
                              "bender B1 for pipe size 60.3"),
               1);
