@@ -7,9 +7,11 @@
 
 namespace {
 
-// The row a weld is drawn at, and whether at its entry.
+// The row a weld is drawn at, and listed with. A weld that touches no row
+// is drawn nowhere, but listed with the first row, so that no weld of the
+// file is left out of the weld lists.
 int DrawnRow(const SheetWeld& w) {
-    return w.rowAfter > 0 ? w.rowAfter : w.rowBefore;
+    return std::max(1, w.rowAfter > 0 ? w.rowAfter : w.rowBefore);
 }
 
 }  // namespace
@@ -31,9 +33,7 @@ std::vector<int> TPreviewForm::WeldsOnRows(int first, int last) const {
     auto from = std::lower_bound(WeldsByRow.begin(), WeldsByRow.end(), first,
                                  [&](int i, int row) { return rowOf(i) < row; });
     std::vector<int> welds;
-    for (auto it = from; it != WeldsByRow.end() && rowOf(*it) <= last; ++it)
-        if (rowOf(*it) > 0)
-            welds.push_back(*it);
+    for (auto it = from; it != WeldsByRow.end() && rowOf(*it) <= last; ++it) welds.push_back(*it);
     std::sort(welds.begin(), welds.end());
     return welds;
 }
@@ -41,7 +41,11 @@ std::vector<int> TPreviewForm::WeldsOnRows(int first, int last) const {
 std::vector<int> TPreviewForm::WeldsAt(int row, bool atEntry) const {
     std::vector<int> welds = WeldsOnRows(row, row);
     welds.erase(std::remove_if(welds.begin(), welds.end(),
-                               [&](int i) { return (Sections.welds[i].rowAfter > 0) != atEntry; }),
+                               [&](int i) {
+                                   const SheetWeld& w = Sections.welds[i];
+                                   return (w.rowAfter == 0 && w.rowBefore == 0) ||
+                                          (w.rowAfter > 0) != atEntry;
+                               }),
                 welds.end());
     return welds;
 }

@@ -90,18 +90,21 @@ TEST(ShopLists, WeldsAreNumberedAtTheirJointsAndListedWithTheCuts) {
     page.SetRow(1, {{0, "1"}, {1, "rør"}, {2, "500"}, {19, "88.9"}});
     page.SetRow(2, {{0, "2"}, {1, "flens"}, {2, "30"}, {19, "88.9"}});
     page.sheet.Sections.welds = {{"S1", 1, 2, 88.9, false, 0, 0, 0, ""},
-                                 {"S2", 2, 0, 88.9, true, 0, 0, 0, "W-7"}};
+                                 {"S2", 2, 0, 88.9, true, 0, 0, 0, "W-7"},
+                                 {"S3", 0, 0, 88.9, false, 0, 0, 0, ""}};
     page.sheet.Sections.ends = {{1, "PL", "BW"}};
     page.sheet.IndexWelds();
     page.Draw();
     // On the sketch and in the weld list.
     for (const char* number : {"S1", "S2"}) EXPECT_EQ(page.CountText(number), 2) << number;
+    // A weld that touches no row is listed all the same, but has no place.
+    EXPECT_EQ(page.CountText("S3"), 1);
     EXPECT_EQ(ListColumn(page, 0),
-              (std::vector<std::string>{"Pos.no", "1", "2", "Nr.", "S1", "S2", "SVEISELISTE",
+              (std::vector<std::string>{"Pos.no", "1", "2", "Nr.", "S1", "S2", "S3", "SVEISELISTE",
                                         "Pos.no", "1", "KAPPLISTE"}));
     EXPECT_EQ(ListColumn(page, 2),
               (std::vector<std::string>{"Number", "1", "1", "Utføres", "VERKSTED", "MONTASJE",
-                                        "Kapplengde", "500"}));
+                                        "VERKSTED", "Kapplengde", "500"}));
     EXPECT_EQ(ListColumn(page, 4),
               (std::vector<std::string>{"Item", "rør", "flens", "Id", "W-7", "Ende 1", "PL"}));
     EXPECT_EQ(ListColumn(page, 5), (std::vector<std::string>{"Standard", "Ende 2", "BW"}));
