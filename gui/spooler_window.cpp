@@ -258,6 +258,19 @@ void SpoolerWindow::ScheduleCycle(int delayMs) {
     timer_.start(std::max(delayMs, 0));
 }
 
+void SpoolerWindow::ScheduleCycleBy(int delayMs) {
+    delayMs = std::max(delayMs, 0);
+    if (!timer_.isActive() || timer_.remainingTime() > delayMs)
+        timer_.start(delayMs);
+}
+
+void SpoolerWindow::WatchDescriptor(int descriptor) {
+    if (folderNotifier_ || descriptor < 0)
+        return;
+    folderNotifier_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(folderNotifier_, &QSocketNotifier::activated, this, [this] { form_.FolderChanged(); });
+}
+
 void SpoolerWindow::CloseWindow() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -43,6 +44,8 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     void RepaintNow() override;
     void ApplyTimer(int intervalMs) override;
     void ScheduleCycle(int delayMs) override;
+    void ScheduleCycleBy(int delayMs) override;
+    void WatchDescriptor(int descriptor) override;
     void CloseWindow() override;
 
     // PlacementWindow
@@ -65,6 +68,8 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     bool TimerActive() const { return timer_.isActive(); }
     int TimerIntervalMs() const { return timer_.interval(); }
     bool TimerSingleShot() const { return timer_.isSingleShot(); }
+    int TimerRemainingMs() const { return timer_.remainingTime(); }
+    bool WatchesFolder() const { return folderNotifier_ != nullptr; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +89,8 @@ class SpoolerWindow : public QWidget, public SpoolerView {
     // Keeps the spooler's heartbeat fresh between cycles and while a dialog
     // is open: its modal loop still runs this timer.
     QTimer heartbeat_;
+    // Wakes the event loop when the spool folder's watch has events.
+    QSocketNotifier* folderNotifier_ = nullptr;
 
     QWidget* intervalPanel_ = nullptr;
     QWidget* settingsPanel_ = nullptr;

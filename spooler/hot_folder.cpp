@@ -1,5 +1,6 @@
 #include "spooler/hot_folder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -18,8 +19,12 @@ bool SettledFiles::Settled(const fs::path& path, long long nowMs, fs::file_time_
 
 bool SettledFiles::Settled(const fs::path& path, std::uintmax_t size, fs::file_time_type modified,
                            long long nowMs, fs::file_time_type fileNow) {
-    if (seen_.size() > 512)
+    // Vanished files are forgotten once the memory has doubled since the last
+    // time: a folder of many waiting files costs no look at each of them per file.
+    if (seen_.size() > forgetAt_) {
         ForgetVanished();
+        forgetAt_ = std::max<std::size_t>(kLeastForgetAt, 2 * seen_.size());
+    }
     auto it = seen_.find(path.string());
     if (it == seen_.end()) {
         seen_[path.string()] = Seen{size, modified, nowMs, false};

@@ -33,5 +33,7 @@ class SettledFiles {
     };
     void ForgetVanished();
 
+    static constexpr std::size_t kLeastForgetAt = 512;
     std::map<std::string, Seen> seen_;
+    std::size_t forgetAt_ = kLeastForgetAt;
 };

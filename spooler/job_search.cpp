@@ -41,8 +41,10 @@ KindLook LookFor(JobKind kind, const std::vector<SpoolEntry>& listing, JobMemory
         if (entry.name.empty() || entry.name[0] == '.' || entry.name == kConvertedSheetName ||
             !HasExtension(entry.name, KindWord(kind)))
             continue;
-        const auto verdict =
-            memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, search.fileNow);
+        const auto word = search.watched ? search.watched->WordOn(entry.name, search.nowMs)
+                                         : WatchedFiles::Word::Unknown;
+        const auto verdict = memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs,
+                                             search.fileNow, word);
         if (verdict == JobMemory::Verdict::PassOver)
             continue;
         look.present = true;
@@ -144,7 +146,8 @@ const char* KindWord(JobKind kind) {
 }
 
 JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry& entry,
-                                       long long nowMs, fs::file_time_type fileNow) {
+                                       long long nowMs, fs::file_time_type fileNow,
+                                       WatchedFiles::Word watchWord) {
     auto held = held_.find(path);
     if (held != held_.end()) {
         const bool changed =
@@ -155,8 +158,11 @@ JobMemory::Verdict JobMemory::Consider(const std::string& path, const SpoolEntry
             return Verdict::PassOver;
         }
     }
-    return settling_.Settled(path, entry.size, entry.modified, nowMs, fileNow) ? Verdict::Take
-                                                                               : Verdict::Settling;
+    const bool looksSettled = settling_.Settled(path, entry.size, entry.modified, nowMs, fileNow);
+    const bool settled = watchWord == WatchedFiles::Word::Unknown
+                             ? looksSettled
+                             : watchWord == WatchedFiles::Word::Settled;
+    return settled ? Verdict::Take : Verdict::Settling;
 }
 
 void JobMemory::Failed(const std::string& path, const SpoolEntry& seen, long long retryAtMs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spooler/hot_folder.h"
+#include "spooler/watched_files.h"
 
 // The name of the converted sheet of earlier versions, which may still be
 // left in a spool folder: never a job of its own.
@@ -45,9 +46,13 @@ class JobMemory {
 
     enum class Verdict { Take, Settling, PassOver };
 
-    // Whether the search may take the file now.
+    // Whether the search may take the file now. Where the folder is watched,
+    // the watch's word on the file, when it has one, decides whether it has
+    // settled; the spooler's own looks go on all the same, for when the
+    // watch's word is lost.
     Verdict Consider(const std::string& path, const SpoolEntry& entry, long long nowMs,
-                     std::filesystem::file_time_type fileNow);
+                     std::filesystem::file_time_type fileNow,
+                     WatchedFiles::Word watchWord = WatchedFiles::Word::Unknown);
     // The file's job failed: passed over until the file differs from what
     // the search saw, and, when retryAtMs is not kNever, until the program's
     // clock reaches it.
@@ -78,6 +83,8 @@ struct JobSearch {
     bool saveArc = false;
     long long nowMs = 0;                      // the program's clock
     std::filesystem::file_time_type fileNow;  // the file system's clock
+    // What the watch on the spool folder said; none where it is not watched.
+    const WatchedFiles* watched = nullptr;
 };
 
 // The job a search found; kind None when there is none.

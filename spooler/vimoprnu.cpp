@@ -123,6 +123,9 @@ void TForm2::FormShow() {
     SaveArc = settings.ReadInteger(kSection, "SaveJobs", 0) == 1;
     SaveArcClick();
     ErrStop = settings.ReadBool(kSection, "StopOnError", true);
+    // Where the watch misleads (a folder others write to through a path this
+    // machine's kernel does not see), the timer alone serves.
+    WatchFolder = settings.ReadBool(kSection, "Spool_Watch", true);
     // A failed print tried again at once, again and again, would fill the log.
     RetryInterval = std::max(
         kLeastRetrySeconds, settings.ReadInteger(kSection, "Retry_Interval", kDefaultRetrySeconds));
@@ -143,6 +146,7 @@ void TForm2::FormShow() {
         ConverterTimeout = kDefaultConverterTimeout;
     ConverterTimeout = std::min(ConverterTimeout, kMaxConverterTimeout);
     TidChange();
+    KeepWatch();
     if (s_.preview)
         s_.preview->ShowVersionDialog = false;
     status("READY FOR NEW JOBS, WAITING ...");

@@ -13,8 +13,10 @@
 #include "spooler/job_claims.h"
 #include "spooler/job_journal.h"
 #include "spooler/job_search.h"
+#include "spooler/watched_files.h"
 
 class Clock;
+class FolderWatch;
 class Dialogs;
 class Shell;
 class TextFileLayer;
@@ -49,6 +51,12 @@ class SpoolerView : public PlacementWindow {
     virtual void ScheduleCycle(int delayMs) = 0;
     // A close that arrived during a cycle is carried out now.
     virtual void CloseWindow() = 0;
+    // The next cycle no later than in delayMs; one due earlier stays.
+    virtual void ScheduleCycleBy(int delayMs) { ScheduleCycle(delayMs); }
+    // The spool folder's watch: when the descriptor is readable, the view
+    // calls TForm2::FolderChanged. The descriptor stays the same while the
+    // spooler lives.
+    virtual void WatchDescriptor(int /*descriptor*/) {}
 };
 
 // What the spooler window works with. The preview and settings windows are
@@ -112,6 +120,9 @@ class TForm2 {
     // drawings (empty = none) and the time limit of one run, in seconds.
     std::string DwgConverter;
     int ConverterTimeout = 60;
+    // Whether the spool folder is watched, so that a job that lands starts a
+    // cycle at once ("Spool_Watch"); the timer goes on either way.
+    bool WatchFolder = true;
 
     // Spooler state.
     bool SpoolBusy = false;
@@ -144,6 +155,8 @@ class TForm2 {
     void BitBtn1Click();
     void SpeedButton1Click();
     void TimerTimer();
+    // The spool folder's watch has something to say.
+    void FolderChanged();
 
     // The status line (logged while LogStatusLines is set; lamps repainted).
     void status(const std::string& text);
@@ -238,6 +251,13 @@ class TForm2 {
     void KeepPrinted(const Job& job);
     void SetLamp(SpoolLamp lamp, Rgb color);
     void RefreshView();
+    // Watches the spool folder of the settings, again where the folder was
+    // replaced, removed or renamed; says once where the timer alone serves.
+    void KeepWatch();
+    void WatchStopped();
+    void WantCycleAt(long long dueMs);
+    // The delay the watch asks for the next cycle, at most `delayMs`.
+    int WatchedDelay(int delayMs) const;
 
     SpoolerServices s_;
     std::string chosenPrinter_;  // the printer the setting named, empty = default
@@ -262,4 +282,13 @@ class TForm2 {
     bool waitShown_ = false;
     // Failed jobs whose queue was stopped or refused jobs at the time.
     std::set<std::string> heldForQueue_;
+    // The spool folder's watch, made at the first need; what it said of the
+    // folder's files; the folder it watches (empty: none); the folder last
+    // said to be served by the timer alone; a cycle the watch asked for
+    // while one ran (on the program's clock, or kNone).
+    std::unique_ptr<FolderWatch> watch_;
+    WatchedFiles watched_;
+    std::string watchedFolder_;
+    std::string timerOnlyNoticeFor_;
+    long long cycleWantedMs_ = WatchedFiles::kNone;
 };

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_access.h"
+#include "platform/folder_watch.h"
 #include "platform/printer.h"
 #include "platform/shown_text.h"
 #include "preview/preview.h"
@@ -107,13 +108,14 @@ void TForm2::ScheduleNextCycle(CycleOutcome outcome) {
             view->ScheduleCycle(0);
             return;
         case CycleOutcome::Settling:
-            view->ScheduleCycle(
-                static_cast<int>(std::min<long long>(TimerInterval, SettledFiles::kQuietMs)));
+            view->ScheduleCycle(WatchedDelay(
+                static_cast<int>(std::min<long long>(TimerInterval, SettledFiles::kQuietMs))));
             return;
         case CycleOutcome::Idle:
         case CycleOutcome::AlreadyRunning:
         case CycleOutcome::Following:
-            view->ScheduleCycle(TimerInterval);
+            // Sooner where the watch heard of a job that lands or settles.
+            view->ScheduleCycle(WatchedDelay(TimerInterval));
             return;
     }
 }
@@ -134,6 +136,10 @@ TForm2::CycleOutcome TForm2::RunCycle() {
     }
     noSpaceReported_ = false;
     SpoolBusy = true;
+    // What the watch heard up to now is served by this cycle.
+    KeepWatch();
+    FolderChanged();
+    cycleWantedMs_ = WatchedFiles::kNone;
     // What a box would say goes to the status line, the spooler log and the
     // message window; nobody has to click it away.
     BoxDiversion boxes(s_.dialogs, [this](const std::string& title, const std::string& text) {
@@ -159,6 +165,8 @@ TForm2::CycleOutcome TForm2::RunCycle() {
         search.saveArc = SaveArc;
         search.nowMs = s_.clock.MonotonicMs();
         search.fileNow = FileTimeNow();
+        if (!watchedFolder_.empty())
+            search.watched = &watched_;
         std::string work;
         bool claimed = false;
         const FoundJob found = TakeNextJob(listing, search, work, claimed);

@@ -33,6 +33,8 @@ class SpoolerWindowQtTest : public ::testing::Test {
         p.reg.OpenIni(p.reg.IniPath);
         p.reg.Ini().WriteString("PRINTSERVER", "Spool_Queue", (t.root / "spool").string() + "/");
         p.reg.Ini().WriteString("PRINTSERVER", "LogFiles", (t.root / "log").string() + "/");
+        // The cycle's own rules; the watch's test turns the watch on.
+        p.reg.Ini().WriteBool("PRINTSERVER", "Spool_Watch", watch);
         fs::create_directories(t.root / "spool");
         fs::create_directories(t.root / "log");
         p.preview = std::make_unique<TPreviewForm>(p);
@@ -41,6 +43,7 @@ class SpoolerWindowQtTest : public ::testing::Test {
         window = std::make_unique<SpoolerWindow>(p);
         window->show();  // shows it offscreen: the model's FormShow runs
     }
+    bool watch = false;
     template <typename T>
     T* Child(const QString& text = {}) {
         for (T* child : window->findChildren<T*>()) {
@@ -177,6 +180,35 @@ TEST_F(SpoolerWindowQtTest, WaitingJobsFollowEachOtherThenTheIntervalApplies) {
     EXPECT_EQ(t.printer.drawings.size(), 3u);
     EXPECT_TRUE(window->TimerActive());
     EXPECT_EQ(window->TimerIntervalMs(), 10000);
+}
+
+// The watch's descriptor wakes the event loop: a job moved in is printed long
+// before the interval (here a minute) would have come round.
+class SpoolerWindowWatchTest : public SpoolerWindowQtTest {
+  protected:
+    void SetUp() override {
+        watch = true;
+        SpoolerWindowQtTest::SetUp();
+    }
+};
+
+TEST_F(SpoolerWindowWatchTest, AJobMovedInWakesTheEventLoopAndIsPrinted) {
+    F().Tid = 60;
+    F().TidChange();
+    F().FileTimeNow = [] { return fs::file_time_type::clock::now(); };
+    t.printer.drawingOk = true;
+    ASSERT_TRUE(window->WatchesFolder());
+    F().TimerTimer();  // the folder is empty: the next look is a minute away
+    ASSERT_GT(window->TimerRemainingMs(), 50000);
+    TestProgram::WriteFile(t.root / "incoming.pdf", "%PDF-1.4 job");
+    fs::rename(t.root / "incoming.pdf", t.root / "spool" / "a.pdf");
+    // The event loop runs as the program's would, for at most as long as a
+    // busy machine may need; the timer's minute never comes within it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (t.printer.drawings.empty() && std::chrono::steady_clock::now() < give_up)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_NE(t.printer.drawings[0].path.find("a.pdf"), std::string::npos);
 }
 
 }  // namespace

@@ -56,6 +56,24 @@ TEST(SettledFilesTest, FileIsSettledOnlyAfterTwoQuietSeconds) {
     }
 }
 
+TEST(SettledFilesTest, FilesThatVanishedAreForgotten) {
+    TestProgram t;
+    SettledFiles settled;
+    const auto now = fs::file_time_type::clock::now();
+    const fs::path kept = t.root / "kept.pcf";
+    TestProgram::WriteFile(kept, "PIPE\r\n");
+    for (int i = 0; i < 3000; ++i) {
+        const fs::path file = t.root / ("job" + std::to_string(i) + ".pcf");
+        TestProgram::WriteFile(file, "PIPE\r\n");
+        settled.Settled(file, i, now);
+        settled.Settled(kept, i, now);
+        fs::remove(file);
+    }
+    EXPECT_LE(settled.Remembered(), 1024u) << "taken or removed files are not kept for ever";
+    EXPECT_TRUE(settled.Settled(kept, 3000, now))
+        << "a file still there is still known: seen unchanged for 3 s";
+}
+
 class HotFolderTest : public SpoolTest {
   protected:
     void SetUp() override {

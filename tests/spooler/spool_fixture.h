@@ -38,6 +38,11 @@ class FakeSpoolerView : public FakePlacement<SpoolerView> {
     }
     void ApplyTimer(int intervalMs) override { timers.push_back(intervalMs); }
     void ScheduleCycle(int delayMs) override { cycles.push_back(delayMs); }
+    // The delays the watch asked for, and the watch's descriptor.
+    std::vector<int> earlyCycles;
+    int watchDescriptor = -1;
+    void ScheduleCycleBy(int delayMs) override { earlyCycles.push_back(delayMs); }
+    void WatchDescriptor(int descriptor) override { watchDescriptor = descriptor; }
     void CloseWindow() override { ++closes; }
 };
 
@@ -58,6 +63,10 @@ class SpoolTest : public ::testing::Test {
         p.reg.IniPath = (t.work / "solvanta.ini").string();
         p.reg.IniFolder = t.work.string() + "/";
         p.reg.OpenIni(p.reg.IniPath);
+        // The cycle's own rules: the timer and the spooler's own looks. The
+        // watch's tests turn the watch on.
+        if (!p.reg.Ini().ValueExists("PRINTSERVER", "Spool_Watch"))
+            p.reg.Ini().WriteBool("PRINTSERVER", "Spool_Watch", false);
         p.form2 = std::make_unique<TForm2>(p.ServicesForSpooler());
         p.preview = std::make_unique<TPreviewForm>(p);
         p.oppsett = std::make_unique<TOppsettForm>(p);
@@ -66,6 +75,7 @@ class SpoolTest : public ::testing::Test {
         F().ArcFolder = archive.string() + "/";
         F().LogFolder = logs.string() + "/";
         F().ErrStop = true;
+        F().WatchFolder = false;
         // Every job file counts as written long ago unless a test says otherwise.
         F().FileTimeNow = [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); };
         view.form = &F();
