@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "pcf/pcfdebug.h"
+#include "pcf/pcfdebug_fabrication.h"
 #include "pcf/pcfdebug_order.h"
 #include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
@@ -73,16 +74,22 @@ bool HasExtent(const PcfComponent& c) {
     return extent;
 }
 
-// A part the exporter wrote twice: of the same keyword, with its end points
-// where the other's are, in either order.
-bool IsCopyOf(const PcfComponent& a, const PcfComponent& b) {
-    if (a.keyword != b.keyword || a.endPoints < 2 || b.endPoints < 2)
-        return false;
-    auto same = [](const PcfPoint& p, const PcfPoint& q) {
-        return Length(Between(p, q)) <= kJoinDistance;
-    };
-    return (same(a.ends[0], b.ends[0]) && same(a.ends[1], b.ends[1])) ||
-           (same(a.ends[0], b.ends[1]) && same(a.ends[1], b.ends[0]));
+// A free text as a cell: the loader ends a row at a line that holds "END
+// ROW", so a description never does.
+std::string CellText(std::string text) {
+    for (std::size_t at = text.find("END ROW"); at != std::string::npos;
+         at = text.find("END ROW", at))
+        text[at + 3] = '-';
+    return text;
+}
+
+// What a part is, with its item code in brackets where the file gives one.
+std::string DescriptionText(const PcfDetails& d) {
+    if (d.itemCode.empty())
+        return d.description;
+    if (d.description.empty())
+        return "(" + d.itemCode + ")";
+    return d.description + " (" + d.itemCode + ")";
 }
 
 // The foot of the point on the line through a and b.
@@ -154,7 +161,7 @@ void PcfConversion::WriteSheet(const std::string& ppvPath) {
     int pipeline = 0;
     for (const WalkStep& step : walk_.steps) {
         const PcfComponent& c = model_.components[step.part];
-        if (GivesRow(PcfReader::Keywords()[c.keyword].part)) {
+        if (c.row) {
             pipeline = c.pipeline;
             break;
         }
@@ -163,6 +170,11 @@ void PcfConversion::WriteSheet(const std::string& ppvPath) {
     writer_.WritePpvHeader({pcfPath_, first.spec, first.name, model_.weldGap, 0});
     WriteHeadingRow();
     for (const WalkStep& step : walk_.steps) WriteStep(step);
+    // A bare file of points says nothing of what is welded or made where.
+    if (model_.tellsFabrication)
+        AddFabricationSections(
+            model_, walk_, rowOfPart_,
+            [this](const PcfPoint& p) { return p.bore != 0 ? SizeOf(p).diameter : 0; }, sections_);
     writer_.EndTable(SheetSectionLines(sections_));
 
     for (const auto& [keyword, count] : model_.passedOver)
@@ -190,20 +202,18 @@ void PcfConversion::WriteHeadingRow() {
 
 void PcfConversion::WriteStep(const WalkStep& step) {
     const PcfComponent& c = model_.components[step.part];
+    if (!c.row) {
+        // A weld, gasket or part passed over: the pipe goes on through it.
+        GoOn(step);
+        return;
+    }
     if (step.runStart)
         StartRun(step);
-    switch (PcfReader::Keywords()[c.keyword].part) {
-        case PcfPart::kPipeRow:
-            StraightRow(step, "rør");
-            break;
-        case PcfPart::kFlangeRow:
-            StraightRow(step, "flens");
-            break;
-        case PcfPart::kValveRow:
-            StraightRow(step, "ventil");
-            break;
+    const PcfKeyword& keyword = PcfReader::Keywords()[c.keyword];
+    switch (keyword.part) {
         case PcfPart::kBendRow:
-            BendRow(step);
+        case PcfPart::kTeedBendRow:
+            BendRow(step, keyword.kind);
             break;
         case PcfPart::kTeeRow:
             TeeRow(step);
@@ -212,10 +222,16 @@ void PcfConversion::WriteStep(const WalkStep& step) {
             ReducerRow(step);
             break;
         case PcfPart::kSaddleRow:
-            SaddleRow(step);
+            SaddleRow(step, keyword.kind);
+            break;
+        case PcfPart::kYPieceRow:
+            YPieceRow(step, keyword.kind);
+            break;
+        case PcfPart::kCapRow:
+            CapRow(step, keyword.kind);
             break;
         default:
-            GoOn(step);
+            StraightRow(step, keyword.kind);
             break;
     }
 }
@@ -246,17 +262,7 @@ const PcfPoint* PcfConversion::EntryEnd(const PcfComponent& c, const WalkStep& s
 }
 
 const PcfPoint* PcfConversion::PointOf(const PcfComponent& c, WalkEntryKind kind, int index) const {
-    switch (kind) {
-        case WalkEntryKind::kEnd:
-            return index >= 0 && index < std::min(c.endPoints, 2) ? &c.ends[index] : nullptr;
-        case WalkEntryKind::kBranch:
-            return index >= 0 && index < c.branchCount ? &c.branches[index] : nullptr;
-        case WalkEntryKind::kCentre:
-            return c.hasCentre ? &c.centre : nullptr;
-        case WalkEntryKind::kNone:
-            break;
-    }
-    return nullptr;
+    return WalkPointOf(c, kind, index);
 }
 
 void PcfConversion::Warn(const std::string& text) {
@@ -320,11 +326,22 @@ void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const
         ++partsWithoutBore_;
     const std::string diameter = DiameterText(sized);
     writer_.WriteCell(diameter);
+    // Cells 20 to 23, up to the last that holds something: a row that has
+    // none of them keeps its 20 cells.
+    std::string cells[4];
     if (second && second->bore != 0) {
-        const std::string other = DiameterText(second);
+        std::string other = DiameterText(second);
         if (other != diameter)
-            writer_.WriteCell(other);
+            cells[0] = std::move(other);
     }
+    if (c.details >= 0) {
+        const PcfDetails& d = model_.details[c.details];
+        cells[2] = CellText(d.material);
+        cells[3] = CellText(DescriptionText(d));
+    }
+    int last = 3;
+    while (last >= 0 && cells[last].empty()) --last;
+    for (int i = 0; i <= last; ++i) writer_.WriteCell(cells[i]);
     writer_.EndRow();
 }
 
@@ -422,7 +439,7 @@ double PcfConversion::TableBendRadius(const PcfPoint& end) {
     return radius;
 }
 
-void PcfConversion::BendRow(const WalkStep& step) {
+void PcfConversion::BendRow(const WalkStep& step, const char* kind) {
     const PcfComponent& c = model_.components[step.part];
     const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex);
     const PcfPoint* exit = PointOf(c, step.exitKind, step.exitIndex);
@@ -436,7 +453,7 @@ void PcfConversion::BendRow(const WalkStep& step) {
         return;
     }
     CheckEnds(c);
-    BeginPartRow(step, "bend");
+    BeginPartRow(step, kind);
     const double angle = BendAngleOf(c, entry, exit);
     const PcfPoint* sized = EntryEnd(c, step);
     // The tangent is the model's own centre-to-end where it has one; else
@@ -487,7 +504,8 @@ void PcfConversion::BendRow(const WalkStep& step) {
     writer_.WriteNumberCell(rotation, kAngleDecimals);
     writer_.WriteNumberCell(0, kAngleDecimals);
     writer_.WriteCell(RotationWord(rotation));
-    FinishRow(step, sized, nullptr);
+    // A bend with a branch (a teed bend) shows its branch's size beside its own.
+    FinishRow(step, sized, c.branchCount > 0 ? &c.branches[0] : nullptr);
 }
 
 void PcfConversion::TeeRow(const WalkStep& step) {
@@ -546,11 +564,11 @@ void PcfConversion::TeeRow(const WalkStep& step) {
     FinishRow(step, run, branch);
 }
 
-void PcfConversion::SaddleRow(const WalkStep& step) {
-    // An olet is welded onto the run: it adds nothing to the cut lengths, and
-    // its size is that of the branch it carries.
+void PcfConversion::SaddleRow(const WalkStep& step, const char* kind) {
+    // An olet (or a stub-in or set-on branch) is welded onto the run: it adds
+    // nothing to the cut lengths, and its size is that of the branch it carries.
     const PcfComponent& c = model_.components[step.part];
-    BeginPartRow(step, "sadel");
+    BeginPartRow(step, kind);
     writer_.WriteNumberCell(0, program_.LengthDecimals);
     const PcfPoint* branch = c.branchCount > 0 ? &c.branches[0] : nullptr;
     if (branch && c.hasCentre) {
@@ -565,4 +583,31 @@ void PcfConversion::SaddleRow(const WalkStep& step) {
         }
     }
     FinishRow(step, branch, c.hasCentre ? &c.centre : nullptr);
+}
+
+void PcfConversion::CapRow(const WalkStep& step, const char* kind) {
+    // A cap closes a pipe end; its length is its depth when the file gives its
+    // closed end too, and nothing when it gives only the end it is welded at.
+    const PcfComponent& c = model_.components[step.part];
+    BeginPartRow(step, kind);
+    writer_.WriteNumberCell(c.endPoints >= 2 ? Length(Between(c.ends[0], c.ends[1])) : 0,
+                            program_.LengthDecimals);
+    GoOn(step);
+    FinishRow(step, EntryEnd(c, step), nullptr);
+}
+
+void PcfConversion::YPieceRow(const WalkStep& step, const char* kind) {
+    // A Y-piece parts the pipe in two: its length is the way through it, from
+    // where the walk enters it to where it leaves, by its centre.
+    const PcfComponent& c = model_.components[step.part];
+    const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex);
+    const PcfPoint* exit = PointOf(c, step.exitKind, step.exitIndex);
+    double length = 0;
+    if (entry && exit)
+        length = c.hasCentre ? Length(Between(*entry, c.centre)) + Length(Between(c.centre, *exit))
+                             : Length(Between(*entry, *exit));
+    BeginPartRow(step, kind);
+    writer_.WriteNumberCell(length, program_.LengthDecimals);
+    GoOn(step);
+    FinishRow(step, entry, exit);
 }

@@ -31,10 +31,12 @@ class PcfConversion {
     void WriteStep(const WalkStep& step);
     void StartRun(const WalkStep& step);
     void StraightRow(const WalkStep& step, const char* kind);
-    void BendRow(const WalkStep& step);
+    void BendRow(const WalkStep& step, const char* kind);
     void TeeRow(const WalkStep& step);
     void ReducerRow(const WalkStep& step);
-    void SaddleRow(const WalkStep& step);
+    void SaddleRow(const WalkStep& step, const char* kind);
+    void CapRow(const WalkStep& step, const char* kind);
+    void YPieceRow(const WalkStep& step, const char* kind);
     void GoOn(const WalkStep& step);
 
     void BeginPartRow(const WalkStep& step, const char* kind);

@@ -11,6 +11,8 @@ namespace {
 // A component keyword indented this far or less starts a component.
 constexpr int kMostComponentIndent = 3;
 constexpr double kMillimetresPerInch = 25.4;
+// Points this close (mm) are one place of the model.
+constexpr double kSamePlace = 1.0;
 
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -70,6 +72,16 @@ std::string PcfText(std::string_view bytes) {
     return Cp1252ToUtf8(bytes);
 }
 
+bool IsCopyOf(const PcfComponent& a, const PcfComponent& b) {
+    if (a.keyword != b.keyword || a.endPoints < 2 || b.endPoints < 2)
+        return false;
+    auto same = [](const PcfPoint& p, const PcfPoint& q) {
+        return Length(Between(p, q)) <= kSamePlace;
+    };
+    return (same(a.ends[0], b.ends[0]) && same(a.ends[1], b.ends[1])) ||
+           (same(a.ends[0], b.ends[1]) && same(a.ends[1], b.ends[0]));
+}
+
 PcfModelReader::PcfModelReader(PcfReader& reader, int mostRows, int mostOtherParts)
     : reader_(reader), mostRows_(mostRows), mostOtherParts_(mostOtherParts) {}
 
@@ -79,8 +91,10 @@ PcfRefusal PcfModelReader::Read(PcfModel& model, std::size_t expectedComponents)
     model.pipelines.emplace_back();
     model_ = &model;
     while (refusal_ == PcfRefusal::kNone && !reader_.AtEnd()) Take(reader_.NextLine());
-    if (refusal_ == PcfRefusal::kNone)
+    if (refusal_ == PcfRefusal::kNone) {
         EndComponent();
+        ResolveMaterials();
+    }
     model_ = nullptr;
     return refusal_;
 }
@@ -120,8 +134,10 @@ void PcfModelReader::Take(const PcfLine& line) {
         inMaterials_ = true;
         return;
     }
-    if (inMaterials_)
+    if (inMaterials_) {
+        TakeMaterialLine(line, word);
         return;
+    }
     if (inComponent_) {
         if (!inItem_)
             TakeAttribute(line.text, word);
@@ -184,8 +200,10 @@ void PcfModelReader::StartComponent(int keyword, int line) {
 void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word) {
     PcfComponent& c = model_->components.back();
     if (word == "END-POINT") {
-        if (c.endPoints < 2)
+        if (c.endPoints < 2) {
             c.ends[c.endPoints] = reader_.ParsePoint(text, scale_);
+            model_->tellsFabrication |= c.ends[c.endPoints].endType[0] != 0;
+        }
         ++c.endPoints;
     } else if (word == "CENTRE-POINT") {
         if (!c.hasCentre)
@@ -213,6 +231,108 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
         tagFound_ = true;
         std::string_view tag = PcfReader::PickWord(text, 2);
         c.tag = tag == "VIMO" ? std::string() : PcfText(tag);
+    } else {
+        TakeMark(text, word);
+    }
+}
+
+PcfDetails& PcfModelReader::DetailsOf(PcfComponent& c) {
+    if (c.details < 0) {
+        c.details = static_cast<int>(model_->details.size());
+        model_->details.emplace_back();
+    }
+    return model_->details[c.details];
+}
+
+void PcfModelReader::TakeMark(std::string_view text, std::string_view word) {
+    PcfComponent& c = model_->components.back();
+    const std::string_view rest = AfterFirstWord(text);
+    const int detailsBefore = c.details;
+    const bool marksBefore = c.existing || c.fabrication || c.erection;
+    if (word == "SKEY") {
+        DetailsOf(c).skey = UpperWord(PcfReader::PickWord(text, 2));
+    } else if (word == "ITEM-CODE") {
+        DetailsOf(c).itemCode = PcfText(rest);
+    } else if (word == "MATERIAL-IDENTIFIER") {
+        DetailsOf(c).materialId = PcfText(rest);
+    } else if (word == "ITEM-DESCRIPTION") {
+        DetailsOf(c).description = PcfText(rest);
+    } else if (word == "MATERIAL" || word == "MATERIAL-GRADE") {
+        DetailsOf(c).material = PcfText(rest);
+    } else if (word == "STATUS") {
+        // DOTTED-UNDIMENSIONED, DOTTED-DIMENSIONED: drawn as there already.
+        c.existing = c.existing || UpperWord(rest).rfind("DOTTED", 0) == 0;
+    } else if (word == "MATERIAL-LIST") {
+        c.existing = c.existing || UpperWord(rest) == "EXCLUDE";
+    } else if (word == "FABRICATION-ITEM") {
+        c.fabrication = true;
+    } else if (word == "ERECTION-ITEM") {
+        c.erection = true;
+    } else if (word == "CATEGORY") {
+        const std::string category = UpperWord(rest);
+        c.fabrication = c.fabrication || category == "FABRICATION";
+        c.erection = c.erection || category == "ERECTION";
+    } else if (word == "REPEAT-WELD-IDENTIFIER" || word == "WELD-REMARK-NUMBER") {
+        // The first identifier given wins; "0" is what exporters write for none.
+        PcfDetails& d = DetailsOf(c);
+        if (d.weldId.empty() && !rest.empty() && rest != "0")
+            d.weldId = PcfText(rest);
+    } else if (word == "SPOOL-IDENTIFIER") {
+        DetailsOf(c).spoolId = PcfText(rest);
+    }
+    if (c.details != detailsBefore || (!marksBefore && (c.existing || c.fabrication || c.erection)))
+        model_->tellsFabrication = true;
+}
+
+void PcfModelReader::TakeMaterialLine(const PcfLine& line, std::string_view word) {
+    const std::string value = PcfText(AfterFirstWord(line.text));
+    if (line.indent <= kMostComponentIndent) {
+        // An item starts with its identifier or its item code in column 0.
+        openMaterial_ = -1;
+        if (word != "MATERIAL-IDENTIFIER" && word != "ITEM-CODE")
+            return;
+        openMaterial_ = static_cast<int>(materials_.size());
+        materials_.emplace_back();
+        if (word == "ITEM-CODE") {
+            materials_.back().itemCode = value;
+            materialByCode_.emplace(value, openMaterial_);
+        } else {
+            materialById_.emplace(value, openMaterial_);
+        }
+        return;
+    }
+    if (openMaterial_ < 0)
+        return;
+    MaterialItem& item = materials_[openMaterial_];
+    if (word == "DESCRIPTION") {
+        item.description = value;
+    } else if (word == "ITEM-CODE" && item.itemCode.empty()) {
+        item.itemCode = value;
+        materialByCode_.emplace(value, openMaterial_);
+    } else if (word == "MATERIAL" || word == "MATERIAL-GRADE") {
+        item.material = value;
+    }
+}
+
+void PcfModelReader::ResolveMaterials() {
+    if (materials_.empty())
+        return;
+    for (PcfDetails& d : model_->details) {
+        const MaterialItem* item = nullptr;
+        if (auto it = materialById_.find(d.materialId);
+            !d.materialId.empty() && it != materialById_.end())
+            item = &materials_[it->second];
+        else if (auto code = materialByCode_.find(d.itemCode);
+                 !d.itemCode.empty() && code != materialByCode_.end())
+            item = &materials_[code->second];
+        if (!item)
+            continue;
+        if (d.description.empty())
+            d.description = item->description;
+        if (d.material.empty())
+            d.material = item->material;
+        if (d.itemCode.empty())
+            d.itemCode = item->itemCode;
     }
 }
 
@@ -244,7 +364,19 @@ void PcfModelReader::EndComponent() {
             // What follows the weld may still be the open end of the row before it.
             openEndMayFollow = openEndMayFollow_;
             keep = current.HasPoint();
+            m.tellsFabrication = true;
             break;
+        case PcfPart::kFabricationItem:
+            // An instrument or special part made in the shop is welded into
+            // the spool like any part; one fitted at erection only joins
+            // what it touches.
+            if (current.fabrication) {
+                row = true;
+                keep = true;
+                openEndMayFollow = true;
+                break;
+            }
+            [[fallthrough]];
         case PcfPart::kNoSymbol: {
             auto it = m.passedOver.begin();
             while (it != m.passedOver.end() && it->first != keyword.keyword) ++it;
@@ -268,9 +400,12 @@ void PcfModelReader::EndComponent() {
     }
     openEndMayFollow_ = openEndMayFollow;
     if (!keep) {
+        if (current.details >= 0 && current.details + 1 == static_cast<int>(m.details.size()))
+            m.details.pop_back();
         m.components.pop_back();
         return;
     }
+    current.row = row;
     if (row) {
         if (++m.partRows > mostRows_) {
             Refuse(PcfRefusal::kTooManyParts, {});

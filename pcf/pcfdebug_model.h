@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,36 @@ struct PcfComponent {
     // of the open end.
     bool hasOpenEnd = false;
     PcfPoint openEnd;
+    // It gets a row of the sheet.
+    bool row = false;
+    // It is there already (STATUS DOTTED-..., MATERIAL-LIST EXCLUDE): shown
+    // where the new parts attach, never made.
+    bool existing = false;
+    // The file marks it as made in the shop (FABRICATION-ITEM, CATEGORY
+    // FABRICATION) or at erection (ERECTION-ITEM, CATEGORY ERECTION).
+    bool fabrication = false;
+    bool erection = false;
+    // Its texts in PcfModel::details, -1 when it has none.
+    int details = -1;
 
     bool HasPoint() const { return endPoints > 0 || hasCentre || branchCount > 0; }
+};
+
+// What a component says of itself beyond its points. Texts are whole, as
+// written after their keyword.
+struct PcfDetails {
+    std::string skey;        // its symbol key, in capitals
+    std::string itemCode;    // ITEM-CODE, else its MATERIALS item's
+    std::string materialId;  // MATERIAL-IDENTIFIER
+    // ITEM-DESCRIPTION, else the DESCRIPTION of its item in the MATERIALS
+    // section (under its MATERIAL-IDENTIFIER, else its ITEM-CODE).
+    std::string description;
+    // MATERIAL (or MATERIAL-GRADE), else its MATERIALS item's.
+    std::string material;
+    // A weld's own identifier (REPEAT-WELD-IDENTIFIER, else
+    // WELD-REMARK-NUMBER), never the placeholder "0".
+    std::string weldId;
+    std::string spoolId;  // SPOOL-IDENTIFIER
 };
 
 // A pipeline block of the PCF: a PIPELINE-REFERENCE line outside any
@@ -49,10 +78,15 @@ struct PcfPipeline {
 struct PcfModel {
     std::vector<PcfPipeline> pipelines;
     std::vector<PcfComponent> components;  // in file order
+    std::vector<PcfDetails> details;       // of the components that have any
     BoreUnit boreUnit = BoreUnit::kMillimetres;
     // The gap of the first WELD with two end points, as a positive length.
     double weldGap = 0;
     int partRows = 0;  // components that give a row
+    // The file says how it is made or joined: a WELD, an end type, a symbol
+    // key, an item, a spool, or a part marked as made in the shop or at
+    // erection, or as there already. A bare file of points says none of it.
+    bool tellsFabrication = false;
     // Components passed over that the sheet has no symbol for, by keyword in
     // the order met, with their number.
     std::vector<std::pair<std::string, int>> passedOver;
@@ -85,6 +119,11 @@ class PcfModelReader {
     void StartPipeline(std::string_view name);
     void TakeHeaderItem(std::string_view text);
     void TakeAttribute(std::string_view text, std::string_view word);
+    // A line of a component that is none of its points.
+    void TakeMark(std::string_view text, std::string_view word);
+    PcfDetails& DetailsOf(PcfComponent& c);
+    void TakeMaterialLine(const struct PcfLine& line, std::string_view word);
+    void ResolveMaterials();
     bool Refuse(PcfRefusal why, std::string text);
 
     PcfReader& reader_;
@@ -111,7 +150,20 @@ class PcfModelReader {
     // the component being read: an open end written there is its.
     int lastRow_ = -1;
     bool openEndMayFollow_ = false;
+
+    // The items of the MATERIALS section: what a component's
+    // MATERIAL-IDENTIFIER or ITEM-CODE refers to.
+    struct MaterialItem {
+        std::string itemCode, description, material;
+    };
+    std::vector<MaterialItem> materials_;
+    std::unordered_map<std::string, int> materialById_, materialByCode_;
+    int openMaterial_ = -1;  // the item whose lines are being read
 };
+
+// A part the exporter wrote twice: of the same keyword, with its end points
+// where the other's are (within 1 mm), in either order.
+bool IsCopyOf(const PcfComponent& a, const PcfComponent& b);
 
 // Text of the PCF as a string of the program: UTF-8 as it stands, else read
 // as Windows-1252.

@@ -1,5 +1,7 @@
 #include "pcf/pcfdebug_order.h"
 
+#include <algorithm>
+
 #include "pcf/pcfdebug_model.h"
 #include "pcf/pcfdebug_reader.h"
 
@@ -26,7 +28,7 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
         const PcfKeyword& keyword = PcfReader::Keywords()[c.keyword];
         WalkPart part;
         part.pipeline = c.pipeline;
-        part.givesRow = GivesRow(keyword.part);
+        part.givesRow = c.row;
         for (int i = 0; i < c.endPoints && i < 2; ++i)
             part.ends.push_back({At(c.ends[i]), IsFlangedEnd(c.ends[i], keyword)});
         for (int i = 0; i < c.branchCount; ++i) part.branches.push_back(At(c.branches[i]));
@@ -43,4 +45,18 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
         parts.push_back(std::move(part));
     }
     return parts;
+}
+
+const PcfPoint* WalkPointOf(const PcfComponent& c, WalkEntryKind kind, int index) {
+    switch (kind) {
+        case WalkEntryKind::kEnd:
+            return index >= 0 && index < std::min(c.endPoints, 2) ? &c.ends[index] : nullptr;
+        case WalkEntryKind::kBranch:
+            return index >= 0 && index < c.branchCount ? &c.branches[index] : nullptr;
+        case WalkEntryKind::kCentre:
+            return c.hasCentre ? &c.centre : nullptr;
+        case WalkEntryKind::kNone:
+            break;
+    }
+    return nullptr;
 }

@@ -16,27 +16,15 @@ enum class PcfPart {
     kBendRow,
     kValveRow,
     kTeeRow,
-    kSaddleRow,
+    kSaddleRow,  // a part on a header: olet, stub-in, set-on branch
+    kCapRow,
+    kYPieceRow,
+    kTeedBendRow,      // a bend with a branch
+    kFabricationItem,  // a row only when the file marks it as made in the shop
     kOpenEnd,
     kNotOfTheSpool,  // passed over without a word
     kNoSymbol,       // a part the sheet cannot show: passed over with a hint
 };
-
-// The parts that get a row of their own in the sheet.
-inline bool GivesRow(PcfPart part) {
-    switch (part) {
-        case PcfPart::kFlangeRow:
-        case PcfPart::kReducerRow:
-        case PcfPart::kPipeRow:
-        case PcfPart::kBendRow:
-        case PcfPart::kValveRow:
-        case PcfPart::kTeeRow:
-        case PcfPart::kSaddleRow:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // A component keyword of the PCF format.
 struct PcfKeyword {
@@ -47,6 +35,8 @@ struct PcfKeyword {
     bool flanged = false;
     // It stands on a header pipe, with its centre point on the header's axis.
     bool onHeader = false;
+    // The sheet's word for its kind (cell 1) when it gets a row.
+    const char* kind = nullptr;
 };
 
 // One line of a PCF as the reader takes it.

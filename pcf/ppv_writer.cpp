@@ -170,6 +170,7 @@ void PpvWriter::WritePpvHeader(const PpvHeader& header) {
     header_ = header;
     rowCounter = 0;
     cellCounter = 0;
+    mostPartCells_ = 0;
 }
 
 void PpvWriter::SetWeldGap(double gap) {
@@ -202,9 +203,10 @@ std::string PpvWriter::HeaderLines() {
         std::to_string(h.pipeSizeIndex),    // 13
         "0",                                // 14: global rotation
         ScientificText(0),                  // 15 to 17: its axes
-        ScientificText(0),
-        ScientificText(0),
-        "21",           // 18: last column index
+        ScientificText(0), ScientificText(0),
+        // 18: last column index; 21 as always, unless a part row says what
+        // it is (cells 22 and 23), so that a loader reads those too
+        std::to_string(std::max(21, mostPartCells_ - 1)),
         LastRowText(),  // 19: last row index
         "BEGIN TABLE",  // 20
     };
@@ -245,6 +247,8 @@ void PpvWriter::WriteFixedCell(double value, int decimals, int width) {
 }
 
 void PpvWriter::EndRow() {
+    if (rowCounter > 1)
+        mostPartCells_ = std::max(mostPartCells_, cellCounter);
     AppendLine(table_, "END ROW");
     AppendLine(table_, "");
     cellCounter = 0;

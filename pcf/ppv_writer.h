@@ -75,4 +75,6 @@ class PpvWriter {
     std::optional<PpvHeader> header_;
     std::string table_;  // the lines after the header, in Windows-1252
     int outputError_ = 0;
+    // The most cells of a part row (the heading row aside) in the file in hand.
+    int mostPartCells_ = 0;
 };

@@ -50,6 +50,9 @@ void TPreviewForm::ReadSections(PpvReader& reader) {
     const bool whole = reader.ReadSections(sections, kMaxSectionLines);
     SortByRow(Sections.runs);
     SortByRow(Sections.pipelines);
+    SortByRow(Sections.ends);
+    std::sort(Sections.existing.begin(), Sections.existing.end());
+    IndexWelds();
     if (sections.Rejected() > 0)
         program_.textfil.WriteLog("ADVARSEL: " + std::to_string(sections.Rejected()) +
                                   " linjer etter tabellen på arket " + SheetName() +
@@ -81,6 +84,7 @@ int TPreviewForm::LoadSheet() {
     // Nothing of an earlier sheet may stay in the table or its sections.
     bTabell.Clear();
     Sections.Clear();
+    WeldsByRow.clear();
 
     PpvSheetHeader h = reader.ReadHeader();
     SourceText = h.sourceText;

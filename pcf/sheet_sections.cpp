@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "pcf/ppv_writer.h"
 #include "pcf/text_helpers.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr const char* kSpools = "SPOOLS";
 constexpr const char* kEnds = "ENDS";
 
 std::string OneDecimal(double value) {
-    return NumToText(100, 1, value);
+    return FixedCellText(value, 1, 100);
 }
 
 // The first `count` - 1 fields split at ";", the last one the rest of the line.
@@ -42,6 +43,31 @@ bool ReadReal(const std::string& text, double& value) {
     return !text.empty() && ParseDecimalNumber(text, value);
 }
 
+// An item's line: its fields joined by ";". A sheet of many welds writes
+// tens of thousands of them.
+class ItemLine {
+  public:
+    ItemLine() { line_.reserve(64); }
+    ItemLine& Text(std::string_view text) {
+        if (!first_)
+            line_ += ';';
+        first_ = false;
+        line_.append(text);
+        return *this;
+    }
+    ItemLine& Int(int value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        return Text(std::string_view(digits, end - digits));
+    }
+    ItemLine& Decimal(double value) { return Text(OneDecimal(value)); }
+    std::string Take() { return std::move(line_); }
+
+  private:
+    std::string line_;
+    bool first_ = true;
+};
+
 template <typename Item, typename Write>
 void AppendSection(std::vector<std::string>& lines, const char* name,
                    const std::vector<Item>& items, Write write) {
@@ -62,20 +88,28 @@ bool SheetSections::Empty() const {
 std::vector<std::string> SheetSectionLines(const SheetSections& s) {
     std::vector<std::string> lines;
     AppendSection(lines, kRuns, s.runs,
-                  [](const SheetRunStart& r) { return std::to_string(r.row) + ";" + r.mark; });
+                  [](const SheetRunStart& r) { return ItemLine().Int(r.row).Text(r.mark).Take(); });
     AppendSection(lines, kPipelines, s.pipelines, [](const SheetPipeline& p) {
-        return std::to_string(p.row) + ";" + p.spec + ";" + p.name;
+        return ItemLine().Int(p.row).Text(p.spec).Text(p.name).Take();
     });
-    AppendSection(lines, kExisting, s.existing, [](int row) { return std::to_string(row); });
+    AppendSection(lines, kExisting, s.existing, [](int row) { return ItemLine().Int(row).Take(); });
     AppendSection(lines, kWelds, s.welds, [](const SheetWeld& w) {
-        return w.number + ";" + std::to_string(w.rowBefore) + ";" + std::to_string(w.rowAfter) +
-               ";" + OneDecimal(w.diameter) + ";" + (w.field ? "MONTASJE" : "VERKSTED") + ";" +
-               OneDecimal(w.x) + ";" + OneDecimal(w.y) + ";" + OneDecimal(w.z) + ";" + w.identifier;
+        return ItemLine()
+            .Text(w.number)
+            .Int(w.rowBefore)
+            .Int(w.rowAfter)
+            .Decimal(w.diameter)
+            .Text(w.field ? "MONTASJE" : "VERKSTED")
+            .Decimal(w.x)
+            .Decimal(w.y)
+            .Decimal(w.z)
+            .Text(w.identifier)
+            .Take();
     });
     AppendSection(lines, kSpools, s.spools,
-                  [](const SheetSpool& p) { return std::to_string(p.row) + ";" + p.name; });
+                  [](const SheetSpool& p) { return ItemLine().Int(p.row).Text(p.name).Take(); });
     AppendSection(lines, kEnds, s.ends, [](const SheetRowEnds& e) {
-        return std::to_string(e.row) + ";" + e.entry + ";" + e.exit;
+        return ItemLine().Int(e.row).Text(e.entry).Text(e.exit).Take();
     });
     return lines;
 }

@@ -34,6 +34,10 @@ class TPreviewForm {
     // table): run starts, further pipelines, ... Emptied at each load; a
     // sheet without sections leaves it empty. Its items are kept in row order.
     SheetSections Sections;
+    // Sections.welds' indices by the row each is drawn at: filled at load,
+    // and by IndexWelds for welds set otherwise.
+    std::vector<int> WeldsByRow;
+    void IndexWelds();
 
     // Along the pipe (from the sections): whether `row` goes on from the row
     // before it (no run and no pipeline starts there, and it is not row 1).
@@ -47,6 +51,17 @@ class TPreviewForm {
     // PIPELINES section.
     int PipelineOfRow(int row) const;
     int PipelineCount() const { return 1 + static_cast<int>(Sections.pipelines.size()); }
+    // Whether the part of `row` is there already (EXISTING): drawn dotted,
+    // without dimensions, and in no list or total.
+    bool IsExisting(int row) const;
+    // The welds drawn at `row`, as indices into Sections.welds in their
+    // numbers' order: at the row's entry (a weld with a row after it) or at
+    // its exit (a weld with no row after it).
+    std::vector<int> WeldsAt(int row, bool atEntry) const;
+    // The welds drawn at rows first..last, in their numbers' order.
+    std::vector<int> WeldsOnRows(int first, int last) const;
+    // The end preparation of a row's entry and exit; empty where none is known.
+    const SheetRowEnds* EndsOf(int row) const;
     // A pipeline's name ("RØR:") and piping spec.
     const std::string& PipelineName(int pipeline) const;
     const std::string& PipelineSpec(int pipeline) const;

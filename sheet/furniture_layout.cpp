@@ -78,9 +78,11 @@ void SheetPainter::LayOutFurniture(int firstRow, int lastRow) {
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(kListWidths[i], TextWidthMm(kListHeadings[i]) + 2 * kTextRoom);
     for (int r = firstRow; r <= lastRow; ++r) {
-        if (CellAt(1, r).empty())
+        // Parts there already are not listed; a material wraps within its
+        // column's least width, as a description does within the item's.
+        if (CellAt(1, r).empty() || sheet_.IsExisting(r))
             continue;
-        const std::array<std::string, 5> texts = {CellAt(0, r), CellAt(19, r), "1", CellAt(22, r),
+        const std::array<std::string, 5> texts = {CellAt(0, r), CellAt(19, r), "1", "",
                                                   CellAt(1, r)};
         for (std::size_t i = 0; i < texts.size(); ++i)
             widths[i] = std::max(widths[i], TextWidthMm(texts[i]) + 2 * kTextRoom);

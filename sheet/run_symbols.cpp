@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "pcf/text_helpers.h"
 #include "platform/canvas.h"
 #include "preview/preview.h"
@@ -195,4 +198,53 @@ void SheetPainter::DrawEndFlange() {
     TotalDimensionLine();
     IsoStep();
     CloseSpool();
+}
+
+void SheetPainter::DrawCap() {
+    // A short stub of pipe closed by a bar across the line.
+    const int x = st.CursorX, y = st.CursorY;
+    c.brush = kWhite;
+    PositionMarker(2);
+    LineWidth(4);
+    LineMm(x, y, x + 4, y - 2);
+    LineMm(x + 4, y - 5, x + 4, y + 1);
+    RegularStyle();
+    SketchText(TextTurn::kRising, x + 1, y - 6, ShortNumberText(Cell(2)));
+    st.AtSpoolStart = false;
+    IsoStep();
+}
+
+void SheetPainter::DrawInline() {
+    // A round body on the line, its tag above it.
+    const int x = st.CursorX, y = st.CursorY;
+    c.brush = kWhite;
+    PositionMarker(2);
+    LineWidth(2);
+    LineMm(x, y, x + 10, y - 5);
+    c.Ellipse(pmm(x + 2), pmm(y - 6), pmm(x + 8), pmm(y));
+    RegularStyle();
+    SketchText(TextTurn::kRising, x + 8, y - 6, ShortNumberText(Cell(2)));
+    SketchText(TextTurn::kRising, x + 3, y - 12, Cell(10));
+    st.AtSpoolStart = false;
+    IsoStep();
+}
+
+void SheetPainter::DrawWeldMarks(bool atEntry) {
+    const std::vector<int> welds = sheet_.WeldsAt(st.Row, atEntry);
+    if (welds.empty())
+        return;
+    std::string text;
+    for (int i : welds) text += (text.empty() ? "" : ",") + sheet_.Sections.welds[i].number;
+    const int x = st.CursorX, y = st.CursorY;
+    // A small ring at the joint, its numbers above to the left: the line
+    // comes from below on the left, and position markers hang to the right.
+    LineWidth(1);
+    c.pen.dashed = false;
+    c.brush = kWhite;
+    c.Ellipse(pmm(x) - pmm(1) / 2 - 1, pmm(y) - pmm(1) / 2 - 1, pmm(x) + pmm(1) / 2 + 1,
+              pmm(y) + pmm(1) / 2 + 1);
+    TextFont(TextTurn::kLevel);
+    const int width = (c.TextWidth(text) + pmm(1) - 1) / pmm(1);
+    const int height = (c.TextHeight(text) + pmm(1) - 1) / pmm(1);
+    SketchText(TextTurn::kLevel, x - 2 - width, y - 2 - height, text);
 }

@@ -56,7 +56,7 @@ struct RowMeasure {
     double runningLength = 0;      // before the row
     MmBox box;                     // absolute, in the walk's millimetres
     bool closesSpool = false;
-    bool listed = false;  // has a material-list line
+    int listLines = 0;  // its lines in the material list
 };
 
 // The area of a page that the sketch may use, millimetres.
@@ -119,6 +119,7 @@ class Planner {
             painter.CoordGroup(painter.Cell(0));
             painter.MaterialLine(walk.Row);
         }
+        painter.ShopLists(1, kOnePageRows);
         painter.CoordLabel();
         painter.DrawViewWord();
         painter.DrawNotice();
@@ -181,7 +182,7 @@ class Planner {
         m.cursorX = walk.CursorX;
         m.cursorY = walk.CursorY;
         m.runningLength = walk.RunningLength;
-        m.listed = !Option(kHideMaterials) && !painter.Cell(1).empty();
+        m.listLines = painter.MaterialLinesOf(walk.Row);
         bounds.boxes.clear();
         // A run starts a piece of its own, whose texts the page places apart
         // from the others: measured the same way.
@@ -343,6 +344,7 @@ class Planner {
             painter.CoordGroup(painter.Cell(0));
             painter.MaterialLine(walk.Row);
         }
+        painter.ShopLists(first, last);
         painter.CoordLabel();
         painter.DrawViewWord();
         painter.DrawNotice();
@@ -431,7 +433,13 @@ class Planner {
         int lines = 0;
         for (const auto& p : pieces) {
             boxes.push_back(PieceShape(p.firstRow, p.lastRow, p.fromEarlierPage, p.onLaterPage));
-            for (int r = p.firstRow; r <= p.lastRow; ++r) lines += rows_[r].listed;
+            for (int r = p.firstRow; r <= p.lastRow; ++r) lines += rows_[r].listLines;
+        }
+        {
+            SketchState walk;
+            BoundsCanvas bounds(measure_);
+            lines += SheetPainter(program_, sheet_, bounds, walk)
+                         .ShopListLines(pieces.front().firstRow, pieces.back().lastRow);
         }
         if (lines > ListCapacity(pieces.front().firstRow, pieces.back().lastRow))
             return false;

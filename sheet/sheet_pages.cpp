@@ -51,6 +51,7 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
         CoordGroup(Cell(0));
         MaterialLine(st.Row);
     }
+    ShopLists(page.firstRow, page.lastRow);
     CoordLabel();
 
     // The sketch, drawn at its scale into the free area.

@@ -37,6 +37,9 @@ void SheetPainter::TextSize(int size) {
 }
 
 void SheetPainter::RisingText(int x, int y, const std::string& text) {
+    // Lengths and tags along the line: none for a part there already.
+    if (existing_)
+        return;
     TextFont(TextTurn::kRising);
     TurnedText(x, y, text, kRisingEscapement);
 }
@@ -89,7 +92,12 @@ void SheetPainter::ListFont() {
 }
 
 void SheetPainter::LineMm(int x1, int y1, int x2, int y2) {
+    // A part there already is drawn dotted.
+    const bool dashed = c.pen.dashed;
+    if (existing_)
+        c.pen.dashed = true;
     c.Line(pmm(x1), pmm(y1), pmm(x2), pmm(y2));
+    c.pen.dashed = dashed;
 }
 
 void SheetPainter::TextMm(int x, int y, const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -165,6 +166,12 @@ class SheetPainter {
     void DrawReducer(bool widening);
     void DrawTee(int code);
     void DrawSaddle();
+    // A cap closing the pipe; a shop-made instrument or special part.
+    void DrawCap();
+    void DrawInline();
+    // The numbers of the welds at the cursor: at the row's entry, or at its
+    // exit when no row follows them.
+    void DrawWeldMarks(bool atEntry);
     void DrawStartFlange();
     void DrawEndFlange();
 
@@ -200,7 +207,15 @@ class SheetPainter {
 
     // --- material list and co-ordinate table ---
     void MaterialHeading();
+    // A part's material-list line, on as many list lines as its material
+    // and description need; none for a part there already.
     void MaterialLine(int row);
+    // The list lines MaterialLine draws for a row.
+    int MaterialLinesOf(int row);
+    // The weld list and the cut list of rows first..last, above the
+    // material list, and the list lines they take.
+    void ShopLists(int first, int last);
+    int ShopListLines(int first, int last) const;
     void CoordHeading();
     void CoordGroup(const std::string& text);
     void CoordLabel();
@@ -254,6 +269,20 @@ class SheetPainter {
     std::string FirmText(std::string TOppsettForm::*field) const;
     // One material-list line of cells (heading or part) with its bottom at y.
     void MaterialBox(int y);
+    // A list box of `lines` lines below y, across the list's width, with
+    // dividers at the given distances from its left edge.
+    void ListBox(int y, int lines, const std::vector<int>& dividers);
+    // The material list's dividers from its left edge.
+    std::vector<int> MaterialDividers() const;
+    bool Listed(int row) const;
+    bool InCutList(int row) const;
+    // The item column's text: the kind word and the part's description.
+    std::string ItemText(int row) const;
+    std::vector<std::string> Wrapped(const std::string& text, int widthMm);
+    // A list of the shop lists above the ones drawn so far.
+    void DrawShopList(const std::string& title, const std::vector<int>& columns,
+                      const std::vector<std::string>& headings,
+                      const std::vector<std::vector<std::string>>& items);
     // The texts of a material-list line with its bottom at y, by column.
     void MaterialTexts(int y, const std::array<std::string, 7>& texts);
     // The co-ordinate table's box and dividers from y1 to y2.
@@ -275,6 +304,8 @@ class SheetPainter {
     bool measuring_ = false;
     int closedSpools_ = 0;
     int pipeline_ = 0;
+    // The row being drawn is of a part there already: dotted, no dimensions.
+    bool existing_ = false;
     int wraps_ = 0;
     int textClashes_ = 0;
 };

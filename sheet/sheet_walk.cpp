@@ -38,9 +38,15 @@ void SheetPainter::DrawSketchRow() {
             DrawRunMark(mark);
     }
     st.DirectionCode = DirectionCodeOf(Cell(6));
+    existing_ = sheet_.IsExisting(st.Row);
     // Counted before the symbol: an end flange's total includes the flange.
-    st.RunningLength += TextToNum(Cell(2));
+    // A part there already is in no total.
+    if (!existing_)
+        st.RunningLength += TextToNum(Cell(2));
+    DrawWeldMarks(true);
     DrawRowSymbol();
+    existing_ = false;
+    DrawWeldMarks(false);
     if (!Cell(15).empty() || !Cell(16).empty() || !Cell(17).empty() || !Cell(18).empty())
         ReferenceBalloon();
 }
@@ -62,6 +68,7 @@ void SheetPainter::CanvasPrint() {
         MaterialLine(st.Row);
         NoteCursor();
     }
+    ShopLists(1, kLastSketchRow);
 
     if (st.SpoolStartX != st.CursorX)
         TotalDimensionLine();
@@ -76,7 +83,7 @@ void SheetPainter::CanvasPrint() {
 
 void SheetPainter::DrawRowSymbol() {
     const std::string& kind = Cell(1);
-    if (kind == "bend") {
+    if (kind == "bend" || kind == "t-bend") {
         if (Boying()) {
             DrawBendingBend(st.DirectionCode, "BØY " + Cell(3));
         } else {
@@ -90,8 +97,14 @@ void SheetPainter::DrawRowSymbol() {
         DrawReducer(Cell(6) == "INC");
     } else if (kind == "t-rør") {
         DrawTee(st.DirectionCode);
-    } else if (kind == "sadel") {
+    } else if (kind == "y-rør") {
+        DrawTee(st.DirectionCode);
+    } else if (kind == "sadel" || kind == "stuss" || kind == "påsats") {
         DrawSaddle();
+    } else if (kind == "lokk") {
+        DrawCap();
+    } else if (kind == "instrument" || kind == "spesialdel") {
+        DrawInline();
     } else if (kind == "flens") {
         if (st.AtSpoolStart) {
             DrawStartFlange();

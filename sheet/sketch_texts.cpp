@@ -104,6 +104,9 @@ bool SheetPainter::FindPlace(const std::vector<PixelBox>& boxes, int& dx, int& d
 }
 
 void SheetPainter::SketchText(TextTurn turn, int x, int y, const std::string& text) {
+    // Lengths and tags along the line: none for a part there already.
+    if (existing_ && turn == TextTurn::kRising)
+        return;
     TextFont(turn);
     const int escapement = turn == TextTurn::kRising    ? kRisingEscapement
                            : turn == TextTurn::kFalling ? kFallingEscapement

@@ -115,8 +115,14 @@ TEST_F(ConvertTest, AWeldGivesTheGapButNeverASize) {
               PartRow({"1", "rør", "    2000.0"}, kAtOrigin, "", kFixedNext, "114.3"));
     EXPECT_EQ(sheet.rows[2], PartRow({"2", "flens", "      93.0"}, {"0.0", "0.0", "2007.0"}, "",
                                      kFixedNext, " 88.9"));
-    // the welds join the two: no run starts between them
-    EXPECT_TRUE(sheet.sections.empty());
+    // the welds join the two: no run starts between them; each is numbered,
+    // the second (between the pipe's weld and the flange) too, and the one
+    // after the flange touches nothing beyond it
+    EXPECT_EQ(sheet.sections,
+              (Row{"BEGIN WELDS", "S1;1;2;114.3;VERKSTED;0.0;0.0;2000.0;",
+                   "S2;1;2;88.9;VERKSTED;0.0;0.0;2003.0;", "S3;2;0;88.9;VERKSTED;0.0;0.0;2100.0;",
+                   "END WELDS", "BEGIN SPOOLS", "1;W-2-1", "END SPOOLS", "BEGIN ENDS", "1;;BW",
+                   "2;BW;BW", "END ENDS"}));
 }
 
 TEST_F(ConvertTest, TagsComeFromTheComponentsOwnLines) {
@@ -201,8 +207,8 @@ TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRows) {
     t.p().textfil.LogActive = true;
     WrittenSheet sheet = ConvertFixture("dialect_parts.pcf");
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
-    ASSERT_EQ(sheet.rows.size(), 6u);
-    EXPECT_EQ(t.p().pcf.PartRowsWritten(), 5);
+    ASSERT_EQ(sheet.rows.size(), 7u);
+    EXPECT_EQ(t.p().pcf.PartRowsWritten(), 6);
     EXPECT_EQ(sheet.rows[1],
               PartRow({"1", "rør", "    1000.0"}, kAtOrigin, "", kFixedNext, "114.3"));
     EXPECT_EQ(sheet.rows[2], PartRow({"2", "flens", "      30.0"}, {"1000.0", "0.0", "0.0"}, "",
@@ -213,14 +219,39 @@ TEST_F(ConvertTest, PartsOfOtherDesignSystemsGetRows) {
                       {"1030.0", "0.0", "0.0"}, "", kFixedNext, "114.3"));
     EXPECT_EQ(sheet.rows[4], PartRow({"4", "reduksjon", "     150.0", "", "", "", "DEC"},
                                      {"1182.5", "0.0", "152.5"}, "", kFixedNext, "114.3", " 88.9"));
+    // a cap of one end point, past the angle valve the sheet has no symbol for
+    EXPECT_EQ(sheet.rows[5], PartRow({"5", "lokk", "       0.0"}, {"1182.5", "100.0", "402.5"}, "",
+                                     kFixedNext, " 88.9"));
     // the olet adds no length and is entered at its centre, in a run of its
     // own off the pipe it stands on; its size is that of its branch, the
-    // header's its second
-    EXPECT_EQ(sheet.rows[5], PartRow({"5", "sadel", "       0.0"}, {"500.0", "0.0", "0.0"}, "",
-                                     kFixedNext, " 60.3", "114.3"));
-    EXPECT_EQ(sheet.sections, (std::vector<std::string>{"BEGIN RUNS", "5;FRA POS 1", "END RUNS"}));
+    // header's its second, and it says what it is
+    Row olet = PartRow({"6", "sadel", "       0.0"}, {"500.0", "0.0", "0.0"}, "", kFixedNext,
+                       " 60.3", "114.3");
+    olet.insert(olet.end(), {"", "", "WELDOLET (O-1)"});
+    EXPECT_EQ(sheet.rows[6], olet);
+    EXPECT_EQ(sheet.sections, (Row{"BEGIN RUNS",
+                                   "6;FRA POS 1",
+                                   "END RUNS",
+                                   "BEGIN WELDS",
+                                   "S1;1;2;114.3;VERKSTED;1000.0;0.0;0.0;",
+                                   "S2;2;3;114.3;VERKSTED;1030.0;0.0;0.0;",
+                                   "S3;3;4;114.3;VERKSTED;1182.5;0.0;152.5;",
+                                   "S4;1;6;114.3;VERKSTED;500.0;0.0;0.0;",
+                                   "END WELDS",
+                                   "BEGIN SPOOLS",
+                                   "1;DIALECT-1-1",
+                                   "5;DIALECT-1-2",
+                                   "6;DIALECT-1-1",
+                                   "END SPOOLS",
+                                   "BEGIN ENDS",
+                                   "1;;BW",
+                                   "2;BW;BW",
+                                   "3;BW;BW",
+                                   "4;BW;",
+                                   "6;BW;",
+                                   "END ENDS"}));
     // parts without a symbol are named once per keyword; others pass in silence
-    EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 2 CAP passed over"), 1);
+    EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 1 COUPLING passed over"), 1);
     EXPECT_EQ(LogLines("HINT: " + pcfPath + ": 1 VALVE-ANGLE passed over"), 1);
     int hints = 0;
     for (const auto& line : t.p().textfil.LogList)
@@ -391,7 +422,7 @@ TEST_F(ConvertTest, EdgesOfTheComponentList) {
         {"", 1},
         // the parts of other design systems get rows, other components none
         {"SUPPORT\nPIPE\nOLET\n END-POINT 0 0 0 50\nBEND\nPIPE\nEND-CONNECTION-PIPELINE\n", 5},
-        {"X END\nSUPPORT\nCAP\nFILTER\nPIPE\nMESSAGE-CIRCLE\nINSTRUMENT\nGASKET\n", 2},
+        {"X END\nSUPPORT\nCAP\nFILTER\nPIPE\nMESSAGE-CIRCLE\nINSTRUMENT\nGASKET\n", 3},
     };
     for (const auto& c : cases) {
         WrittenSheet sheet = ConvertText(c.lines);

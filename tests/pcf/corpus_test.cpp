@@ -64,7 +64,7 @@ bool Near(const Point& a, const Point& b) {
 // The points where the sheet may enter a part.
 std::vector<Point> EntriesOf(const Part& part) {
     std::vector<Point> points = part.ends;
-    if (part.kind == "sadel" && part.centre)
+    if (oracle::StandsOnHeader(part.kind) && part.centre)
         points.push_back(*part.centre);
     points.insert(points.end(), part.branches.begin(), part.branches.end());
     return points;
@@ -133,6 +133,14 @@ std::vector<int> TieRows(const Model& model, const WrittenSheet& sheet) {
     return partOf;
 }
 
+// Every end and branch point of a part.
+std::vector<const Point*> AllPoints(const Part& part) {
+    std::vector<const Point*> points;
+    for (const Point& p : part.ends) points.push_back(&p);
+    for (const Point& p : part.branches) points.push_back(&p);
+    return points;
+}
+
 // The END-POINT where the row enters the part, or its first.
 const Point* EntryEnd(const Part& part, const Row& row) {
     std::optional<Point> entry = EntryOf(row);
@@ -158,7 +166,8 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
     const Point* entryEnd = EntryEnd(part, row);
 
     // the length of every straight part
-    if (kind != "bend" && kind != "sadel" && part.ends.size() == 2) {
+    if (kind != "bend" && kind != "t-bend" && !oracle::StandsOnHeader(kind) &&
+        part.ends.size() == 2) {
         double length = oracle::Distance(part.ends[0], part.ends[1]);
         if (length > 0) {
             ++counts.lengths;
@@ -166,7 +175,7 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
         }
     }
     // a bend's angle and centre-to-end
-    if (kind == "bend" && part.ends.size() == 2 && part.centre && entryEnd) {
+    if ((kind == "bend" || kind == "t-bend") && part.ends.size() == 2 && part.centre && entryEnd) {
         const Point &a = part.ends[0], &b = part.ends[1], &c = *part.centre;
         double la = oracle::Distance(a, c), lb = oracle::Distance(b, c);
         if (la > 0 && lb > 0) {
@@ -187,8 +196,13 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
     }
     // the outside diameter of the bore where the sheet enters it, and the
     // second size where the part has one
-    const Point* sized =
-        kind == "sadel" ? (part.branches.empty() ? nullptr : &part.branches[0]) : entryEnd;
+    const Point* sized = oracle::StandsOnHeader(kind)
+                             ? (part.branches.empty() ? nullptr : &part.branches[0])
+                             : entryEnd;
+    if (kind == "y-rør")
+        for (const Point* p : AllPoints(part))
+            if (EntryOf(row) && Near(*p, *EntryOf(row)))
+                sized = p;
     if (kind == "t-rør" && !part.ends.empty())
         sized = part.branches.empty() || !EntryOf(row) || !Near(part.branches[0], *EntryOf(row))
                     ? entryEnd
@@ -203,11 +217,16 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
     const Point* second = nullptr;
     if (kind == "reduksjon" && part.ends.size() == 2 && entryEnd)
         second = entryEnd == &part.ends[0] ? &part.ends[1] : &part.ends[0];
-    if (kind == "t-rør" && !part.branches.empty())
+    if ((kind == "t-rør" || kind == "t-bend") && !part.branches.empty())
         second = &part.branches[0];
-    if (kind == "sadel" && part.centre)
+    if (oracle::StandsOnHeader(kind) && part.centre)
         second = &*part.centre;
-    if (second && !second->bore.empty() && row.size() > 20) {
+    // a Y-piece's second size is that of the point the walk leaves it by
+    if (kind == "y-rør" && row.size() > 20 && !row[20].empty())
+        for (const Point* p : AllPoints(part))
+            if (p != sized && oracle::DiameterFits(p->bore, TextToNum(row[20]), model))
+                second = p;
+    if (second && !second->bore.empty() && row.size() > 20 && !row[20].empty()) {
         ++counts.seconds;
         EXPECT_TRUE(oracle::DiameterFits(second->bore, TextToNum(row[20]), model))
             << where << " second bore " << second->bore << " shows " << row[20];
@@ -217,7 +236,7 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
         const bool widens = row.size() > 20 && TextToNum(row[20]) > TextToNum(row[19]);
         EXPECT_EQ(row[6], widens ? "INC" : "DEC") << where;
     }
-    if (row.size() > 20) {
+    if (row.size() > 20 && !row[20].empty()) {
         EXPECT_NE(row[20], row[19]) << where;
         EXPECT_TRUE(second) << where << ": a second size of nothing";
     } else if (second && !second->bore.empty() && sized && !sized->bore.empty()) {
@@ -315,6 +334,31 @@ bool SameCell(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+// The sections without the model co-ordinates of the welds (fields 6 to 8
+// of a WELDS item), which name where each weld stands.
+std::vector<std::string> WithoutWeldPlaces(std::vector<std::string> lines) {
+    bool inWelds = false;
+    for (std::string& line : lines) {
+        if (line == "BEGIN WELDS" || line == "END WELDS") {
+            inWelds = line == "BEGIN WELDS";
+            continue;
+        }
+        if (!inWelds)
+            continue;
+        // NUMBER;ROWBEFORE;ROWAFTER;DIAMETER;KIND;X;Y;Z;IDENTIFIER
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t at; fields.size() < 8 && (at = line.find(';', from)) != std::string::npos;
+             from = at + 1)
+            fields.push_back(line.substr(from, at - from));
+        fields.push_back(line.substr(from));
+        if (fields.size() == 9)
+            line = fields[0] + ";" + fields[1] + ";" + fields[2] + ";" + fields[3] + ";" +
+                   fields[4] + ";" + fields[8];
+    }
+    return lines;
+}
+
 TEST(PcfCorpus, AModelMovedFarAwayGivesTheSameSheet) {
     const auto files = CorpusFiles();
     if (files.empty())
@@ -340,7 +384,7 @@ TEST(PcfCorpus, AModelMovedFarAwayGivesTheSameSheet) {
                     << there.rows[r][c];
             }
         }
-        EXPECT_EQ(here.sections, there.sections) << name;
+        EXPECT_EQ(WithoutWeldPlaces(here.sections), WithoutWeldPlaces(there.sections)) << name;
     }
 }
 
@@ -477,8 +521,9 @@ TEST(PcfExamples, ConvertWithoutWarningsAndTheirBendsAgreeWithTheirPoints) {
         for (const auto& line : t.p().textfil.LogList)
             EXPECT_TRUE(line.find("ADVARSEL") == std::string::npos) << name << ": " << line;
         WrittenSheet sheet = SplitSheet(TestProgram::ReadFile(ppv));
-        // each example is one pipe in the order of its file
-        EXPECT_TRUE(sheet.sections.empty()) << name;
+        // each example is one pipe in the order of its file: no run starts anew
+        EXPECT_EQ(std::count(sheet.sections.begin(), sheet.sections.end(), "BEGIN RUNS"), 0)
+            << name;
         Model model = oracle::ReadModel(TestProgram::ReadFile(entry.path()));
         std::vector<int> partOf = TieRows(model, sheet);
         Counts counts;

@@ -24,8 +24,9 @@ struct Part {
     std::vector<Point> ends;
     std::optional<Point> centre;
     std::vector<Point> branches;
-    std::string angle;  // the ANGLE word
-    std::string kind;   // the sheet's kind word; empty for a part without a row
+    std::string angle;         // the ANGLE word
+    std::string kind;          // the sheet's kind word; empty for a part without a row
+    bool fabrication = false;  // marked as made in the shop
 };
 
 struct Model {
@@ -85,16 +86,36 @@ inline std::string KindOf(const std::string& keyword) {
                                                                 {"FLANGE", "flens"},
                                                                 {"FLANGE-BLIND", "flens"},
                                                                 {"OLET", "sadel"},
+                                                                {"TEE-STUB", "stuss"},
+                                                                {"TEE-SET-ON", "påsats"},
                                                                 {"PIPE", "rør"},
                                                                 {"PIPE-FIXED", "rør"},
                                                                 {"REDUCER-CONCENTRIC", "reduksjon"},
                                                                 {"REDUCER-ECCENTRIC", "reduksjon"},
                                                                 {"TEE", "t-rør"},
-                                                                {"VALVE", "ventil"}};
+                                                                {"VALVE", "ventil"},
+                                                                {"CAP", "lokk"},
+                                                                {"Y-PIECE-FITTING", "y-rør"},
+                                                                {"BEND-TEED", "t-bend"}};
     for (const auto& [k, kind] : kinds)
         if (keyword == k)
             return kind;
     return {};
+}
+
+// The kind of a part that is a row only when the file marks it as made in
+// the shop (FABRICATION-ITEM, CATEGORY FABRICATION).
+inline std::string FabricationKindOf(const std::string& keyword) {
+    if (keyword == "INSTRUMENT")
+        return "instrument";
+    if (keyword == "MISC-COMPONENT")
+        return "spesialdel";
+    return {};
+}
+
+// Parts standing on a header pipe, entered at their centre.
+inline bool StandsOnHeader(const std::string& kind) {
+    return kind == "sadel" || kind == "stuss" || kind == "påsats";
 }
 
 // The component keywords these tests know; a word that is none never starts a part.
@@ -188,6 +209,8 @@ inline Model ReadModel(const std::string& bytes) {
     auto finish = [&] {
         if (!part)
             return;
+        if (part->fabrication && part->kind.empty())
+            part->kind = FabricationKindOf(part->keyword);
         if (!part->kind.empty() || !part->ends.empty() || !part->branches.empty()) {
             if (part->kind == "bend" && IsStraightBend(*part))
                 part->kind = "rør";
@@ -219,7 +242,7 @@ inline Model ReadModel(const std::string& bytes) {
             materials = false;
             item = false;
             if (!lastLine) {
-                part = Part{words[0], pipeline, {}, {}, {}, {}, KindOf(words[0])};
+                part = Part{words[0], pipeline, {}, {}, {}, {}, KindOf(words[0]), false};
             }
             continue;
         }
@@ -259,6 +282,9 @@ inline Model ReadModel(const std::string& bytes) {
             part->branches.push_back(ReadPoint(words, model.scale));
         else if (words[0] == "ANGLE" && words.size() > 1 && part->angle.empty())
             part->angle = words[1];
+        else if (words[0] == "FABRICATION-ITEM" ||
+                 (words[0] == "CATEGORY" && words.size() > 1 && Upper(words[1]) == "FABRICATION"))
+            part->fabrication = true;
     }
     finish();
     for (Part& p : model.parts)

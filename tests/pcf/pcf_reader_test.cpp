@@ -218,14 +218,15 @@ TEST_F(ReaderTest, WhatIsKeptOfWhichComponent) {
         "WELD\n    END-POINT 100 0 0 50\n    END-POINT 103 0 4 50\n"
         "END-POSITION-OPEN\n    CO-ORDS 103 0 4\n"
         "GASKET\n    END-POINT 0 0 0 50\n    END-POINT 0 0 3 50\n"
-        "SUPPORT\n    CO-ORDS 0 0 0\nBOLT\n    BOLT-DIA 16\nCAP\n    END-POINT 0 0 3 50\n"
-        "CAP\n    ITEM-CODE C\nFLANGE\n    ITEM-CODE F\nEND-POSITION-OPEN\n    END-POINT 7 7 7\n"
+        "SUPPORT\n    CO-ORDS 0 0 0\nBOLT\n    BOLT-DIA 16\nINSTRUMENT\n    END-POINT 0 0 3 50\n"
+        "INSTRUMENT\n    ITEM-CODE C\nFLANGE\n    ITEM-CODE F\nEND-POSITION-OPEN\n    END-POINT 7 "
+        "7 7\n"
         "MATERIALS\nITEM-CODE X\n    DESCRIPTION PIPE\n    END-POINT 5 5 5 50\nVALVE");
     // rows, and the parts with end points that join them; the keyword on the
     // file's last line has nothing of a component
     std::vector<std::string> kept;
     for (const auto& c : model.components) kept.push_back(KeywordOf(c));
-    EXPECT_EQ(kept, (std::vector<std::string>{"PIPE", "WELD", "GASKET", "CAP", "FLANGE"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"PIPE", "WELD", "GASKET", "INSTRUMENT", "FLANGE"}));
     EXPECT_EQ(model.partRows, 2);
     EXPECT_DOUBLE_EQ(model.weldGap, 5);
     // an open end belongs to the row part written before it, welds between
@@ -234,7 +235,7 @@ TEST_F(ReaderTest, WhatIsKeptOfWhichComponent) {
     EXPECT_TRUE(model.components[4].hasOpenEnd);
     EXPECT_EQ(model.components[4].openEnd.x, 7);
     ASSERT_EQ(model.passedOver.size(), 1u);
-    EXPECT_EQ(model.passedOver[0], (std::pair<std::string, int>{"CAP", 2}));
+    EXPECT_EQ(model.passedOver[0], (std::pair<std::string, int>{"INSTRUMENT", 2}));
 }
 
 TEST_F(ReaderTest, AFileOfTooManyRowsIsRefusedWhileItIsRead) {

@@ -40,7 +40,9 @@ bool IsWhole(const std::string& text) {
 
 // The part kinds that draw a symbol on the sketch.
 bool DrawsASymbol(const std::string& kind) {
-    static const char* kinds[] = {"rør", "bend", "flens", "ventil", "reduksjon", "t-rør", "sadel"};
+    static const char* kinds[] = {"rør",    "bend",  "flens",      "ventil",    "reduksjon",
+                                  "t-rør",  "sadel", "t-bend",     "y-rør",     "stuss",
+                                  "påsats", "lokk",  "instrument", "spesialdel"};
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 

@@ -34,23 +34,33 @@ class SuccessiveSheets : public ::testing::Test {
         return *t.printer.pages.back();
     }
 
-    // The material list's lines, bottom up: position number and part kind.
+    // The material list's lines, bottom up: position number and the item
+    // column's first line (kind word and description), on one height; not
+    // the weld and cut lists above it.
     static std::vector<std::pair<std::string, std::string>> MaterialLines(
         const RecordingCanvas& page) {
         // The list's columns at 23 pixels per millimetre on the fake printer's page.
         const int listLeft = (6814 / 23 - 100) * 23;
-        std::vector<std::string> numbers, kinds;
+        std::vector<std::pair<int, std::string>> numbers, items;
         for (const auto& call : page.Texts()) {
             if (call.font.size != 8 || call.font.escapement != 0)
                 continue;
             if (call.args[0] == listLeft + 23)
-                numbers.push_back(call.text);
+                numbers.emplace_back(call.args[1], call.text);
             if (call.args[0] == listLeft + 35 * 23)
-                kinds.push_back(call.text);
+                items.emplace_back(call.args[1], call.text);
         }
         std::vector<std::pair<std::string, std::string>> lines;
-        for (std::size_t i = 1; i < numbers.size() && i < kinds.size(); ++i)  // 0: heading
-            lines.emplace_back(numbers[i], kinds[i]);
+        // The list's own heading comes first; the weld and cut lists drawn
+        // above it start at theirs.
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+            const auto& [y, number] = numbers[i];
+            if (number == "Nr." || number == "Pos.no")
+                break;
+            for (const auto& [itemY, item] : items)
+                if (itemY == y)
+                    lines.emplace_back(number, item);
+        }
         return lines;
     }
 
@@ -78,9 +88,11 @@ TEST_F(SuccessiveSheets, APipeAfterALongerOneListsOnlyItsOwnParts) {
     const fs::path corpus(VIMO_CORPUS_DIR);
     if (!fs::exists(corpus / "wsr__TP002.pcf") || !fs::exists(corpus / "wsr__C49002.pcf"))
         GTEST_SKIP() << "no PCF collection at " << corpus;
-    // Four parts (the last a blind flange), after a pipe of 34 parts with eleven bends.
+    // Four parts, three of them there already: only the blind flange to make
+    // is listed, with its description; after a pipe of 34 parts with eleven
+    // bends.
     ExpectNothingOfTheLongerSheet(corpus / "wsr__TP002.pcf", corpus / "wsr__C49002.pcf",
-                                  {{"1", "rør"}, {"2", "flens"}, {"3", "ventil"}, {"4", "flens"}});
+                                  {{"4", "flens: Bl-Flansch 150RF 3\" (FB01CAS)"}});
 }
 
 TEST_F(SuccessiveSheets, AShorterSheetFileAfterALongerOneListsOnlyItsOwnRows) {

@@ -207,7 +207,7 @@ TEST(RowDispatch, ASketchTooLongForThePageGoesOnOverPagesAndStaysOnThem) {
     const struct {
         int pipes;
         int pages;
-    } cases[] = {{5, 1}, {40, 4}};
+    } cases[] = {{5, 1}, {40, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pipes);
         SheetPage page;
