@@ -219,14 +219,16 @@ void SheetPainter::ReferenceBalloon() {
     const int h = c.TextHeight("Mj");
 
     // Its bottom edge 28 mm above the part, or near there where it stands
-    // clear of the texts drawn before.
+    // clear of the texts drawn before. In the bending view the spool's total
+    // line and its text take that band: the box stands above them.
+    const int above = Boying() && !Option(kHideBendTotalLine) ? 44 : 30;
     int dx = 0, dy = 0;
     {
-        const int bx1 = pmm(x) - w, by1 = pmm(y) - filled * h - pmm(30);
+        const int bx1 = pmm(x) - w, by1 = pmm(y) - filled * h - pmm(above);
         FindPlace({{bx1, by1, bx1 + w + pmm(3), by1 + pmm(2) + filled * h}}, dx, dy, true);
     }
     const int x1 = pmm(x) - w + dx;
-    const int y1 = pmm(y) - filled * h - pmm(30) + dy;
+    const int y1 = pmm(y) - filled * h - pmm(above) + dy;
     const int x2 = x1 + w + pmm(3);
     const int y2 = y1 + pmm(2) + filled * h;
     c.Rectangle(x1, y1, x2, y2);

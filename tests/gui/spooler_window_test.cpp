@@ -210,7 +210,7 @@ TEST_F(SpoolerWindowWatchTest, AJobMovedInWakesTheEventLoopAndIsPrinted) {
     while (t.printer.drawings.empty() && std::chrono::steady_clock::now() < give_up)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     ASSERT_EQ(t.printer.drawings.size(), 1u);
-    EXPECT_NE(t.printer.drawings[0].path.find("a.pdf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(t.root / "spool" / "a.pdf")) << "printed and put away";
 }
 
 }  // namespace
