@@ -20,6 +20,9 @@ TARGET=$E2E_ROOT/precious.txt
 printf 'a file the spooler must never write\n' >"$TARGET"
 cp "$TARGET" "$E2E_ROOT/precious.orig"
 
+# A file still being written is judged here by the spooler's own looks, as in
+# a folder the watch cannot see; the watch's quiet time has a suite of its own.
+sed -i "s/^\\[PRINTSERVER\\]\r\$/&\nSpool_Watch=0\r/" "$WORK/solvanta.ini"
 spooler_start
 heartbeat() { find "$SPOOL" -maxdepth 1 -name '.vimoprn-*.alive' -printf '%f\n' 2>/dev/null; }
 has_heartbeat() { [[ -n $(heartbeat) ]]; }
