@@ -171,20 +171,29 @@ bool JobClaims::Beat(const std::string& folder, long long nowMs, bool force) {
 
 std::vector<std::string> JobClaims::ReleaseStale(const std::string& folder,
                                                  const std::vector<SpoolEntry>& listing,
-                                                 std::filesystem::file_time_type fileNow,
-                                                 int timeoutSeconds) {
+                                                 long long nowMs, int timeoutSeconds) {
     std::map<std::string, std::filesystem::file_time_type> beats;
     for (const SpoolEntry& entry : listing) {
         std::string owner;
         if (ParseHeartbeatName(entry.name, owner))
             beats[owner] = entry.modified;
     }
-    const auto timeout = std::chrono::seconds(std::max(timeoutSeconds, kLeastTimeoutSeconds));
+    // A heartbeat is alive while it changes between looks; one seen for the
+    // first time counts as just changed.
+    for (auto look = beatLooks_.begin(); look != beatLooks_.end();)
+        look = beats.count(look->first) ? std::next(look) : beatLooks_.erase(look);
+    for (const auto& [owner, modified] : beats) {
+        auto [look, first] = beatLooks_.try_emplace(owner, BeatLook{modified, nowMs});
+        if (!first && look->second.modified != modified)
+            look->second = BeatLook{modified, nowMs};
+    }
+    const long long timeoutMs =
+        1000LL * std::max(timeoutSeconds, static_cast<int>(kLeastTimeoutSeconds));
     auto stale = [&](const std::string& owner) {
         if (owner == owner_)
             return false;
-        const auto beat = beats.find(owner);
-        return beat == beats.end() || fileNow - beat->second > timeout;
+        const auto look = beatLooks_.find(owner);
+        return look == beatLooks_.end() || nowMs - look->second.changedAtMs > timeoutMs;
     };
     std::vector<std::string> released;
     for (const SpoolEntry& entry : listing) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,12 +66,13 @@ class JobClaims {
     bool Beat(const std::string& folder, long long nowMs, bool force = false);
     // The heartbeat file while it is in place; empty otherwise.
     std::string BeatPath() const { return beating_ ? beatPath_ : std::string(); }
-    // Gives back every claim of another owner whose heartbeat is missing or
-    // older than timeoutSeconds, and removes stale heartbeat files. Returns the
-    // claims given back.
+    // Gives back every claim of another owner whose heartbeat is missing, or
+    // has not changed between this spooler's looks for timeoutSeconds on its
+    // own monotonic clock (nowMs), and removes stale heartbeat files. A
+    // heartbeat's time stamp is only compared with itself: a file server's
+    // clock may be behind. Returns the claims given back.
     std::vector<std::string> ReleaseStale(const std::string& folder,
-                                          const std::vector<SpoolEntry>& listing,
-                                          std::filesystem::file_time_type fileNow,
+                                          const std::vector<SpoolEntry>& listing, long long nowMs,
                                           int timeoutSeconds);
     // Gives back the claims of this owner that it does not hold (left by an
     // earlier process of the same id, or at the end), and with `end` removes
@@ -83,4 +85,10 @@ class JobClaims {
     long long lastBeatMs_ = 0;
     bool beating_ = false;
     std::set<std::string> kept_;
+    // Each other owner's heartbeat as last seen, and when it last changed.
+    struct BeatLook {
+        std::filesystem::file_time_type modified;
+        long long changedAtMs = 0;
+    };
+    std::map<std::string, BeatLook> beatLooks_;
 };

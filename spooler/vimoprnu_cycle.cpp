@@ -217,7 +217,7 @@ std::string TForm2::SettingsThatMakeAJob() {
 // Gives back the claims of spoolers that have stopped; true when any came back.
 bool TForm2::ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing) {
     const std::vector<std::string> released =
-        claims_.ReleaseStale(folder, listing, FileTimeNow(), ClaimTimeout);
+        claims_.ReleaseStale(folder, listing, s_.clock.MonotonicMs(), ClaimTimeout);
     ReportReleased(released);
     return !released.empty();
 }

@@ -11,6 +11,7 @@
 
 namespace {
 
+using std::chrono::hours;
 using std::chrono::seconds;
 
 struct NameCase {
@@ -114,30 +115,41 @@ TEST_F(ClaimsTest, NoClaimWithoutAHeartbeatOrRoomForTheName) {
 }
 
 TEST_F(ClaimsTest, ClaimsOfAStoppedSpoolerAreGivenBackByTheOthers) {
-    const auto now = F().FileTimeNow();
+    // Heartbeat time stamps far in the past and the future: only whether they
+    // change between this spooler's looks counts, on its own clock.
+    const auto fileNow = F().FileTimeNow();
+    enum class Beat { Changing, Still, None };
     struct Case {
         std::string owner;
-        int heartbeatAge;  // seconds; -1 = no heartbeat file
+        Beat beat;
         bool givenBack;
     };
     const std::vector<Case> cases = {
-        {"alive-1", 10, false},
-        {"stale-2", 200, true},
-        {"gone-3", -1, true},
+        {"alive-1", Beat::Changing, false},
+        {"stale-2", Beat::Still, true},
+        {"gone-3", Beat::None, true},
     };
     for (const auto& c : cases) {
         Job(ClaimFileName(c.owner + ".pcf", c.owner), "pipe");
         Job(ClaimFileName(c.owner + ".pcf", c.owner) + ".ppv", "its converted sheet");
-        if (c.heartbeatAge >= 0) {
+        if (c.beat != Beat::None) {
             Job(HeartbeatFileName(c.owner));
-            fs::last_write_time(spool / HeartbeatFileName(c.owner), now - seconds(c.heartbeatAge));
+            fs::last_write_time(spool / HeartbeatFileName(c.owner),
+                                fileNow + (c.owner == "alive-1" ? hours(5) : -hours(5)));
         }
     }
     JobClaims mine = Other("me-9");
     Job(ClaimFileName("mine.pcf", "me-9"));  // what this spooler holds is its own business
-    const auto released = mine.ReleaseStale(Folder(), Listing(), now, 120);
-    EXPECT_EQ(released, (std::vector<std::string>{Folder() + ".gone-3.pcf.claim-gone-3",
-                                                  Folder() + ".stale-2.pcf.claim-stale-2"}));
+    // First look: a claim without a heartbeat is stale; heartbeats seen for
+    // the first time are alive.
+    EXPECT_EQ(mine.ReleaseStale(Folder(), Listing(), 0, 120),
+              std::vector<std::string>{Folder() + ".gone-3.pcf.claim-gone-3"});
+    // One heartbeat changes; at the timeout nothing is stale yet, just after
+    // it the one that stood still is.
+    fs::last_write_time(spool / HeartbeatFileName("alive-1"), fileNow + hours(6));
+    EXPECT_TRUE(mine.ReleaseStale(Folder(), Listing(), 120000, 120).empty());
+    EXPECT_EQ(mine.ReleaseStale(Folder(), Listing(), 120001, 120),
+              std::vector<std::string>{Folder() + ".stale-2.pcf.claim-stale-2"});
     for (const auto& c : cases) {
         const std::string claim = ClaimFileName(c.owner + ".pcf", c.owner);
         EXPECT_EQ(fs::exists(spool / (c.owner + ".pcf")), c.givenBack) << c.owner;
@@ -159,16 +171,18 @@ TEST_F(ClaimsTest, AJobThatTakesLongerThanTheClaimTimeoutKeepsItsClaim) {
     const fs::path beat = spool / HeartbeatFileName(F().Claims().Owner());
     std::vector<std::string> released = {"not looked"};
     t.printer.onDrawing = [&](const DrawingJob&) {
-        // The drawing takes long: by the file's clock the heartbeat has aged.
-        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-        fs::last_write_time(beat, old);
-        const auto until = std::chrono::steady_clock::now() + seconds(10);
-        while (fs::last_write_time(beat) == old && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // Another spooler looks meanwhile.
+        // Another spooler looks, and looks again after more than the claim
+        // timeout on its clock: meanwhile the drawing's heartbeat has changed.
         JobClaims other = Other("pc2-20");
-        released = other.ReleaseStale(Folder(), Listing(), fs::file_time_type::clock::now(),
-                                      JobClaims::kLeastTimeoutSeconds);
+        released = other.ReleaseStale(Folder(), Listing(), 0, JobClaims::kLeastTimeoutSeconds);
+        const auto seen = fs::last_write_time(beat);
+        const auto until = std::chrono::steady_clock::now() + seconds(10);
+        while (fs::last_write_time(beat) == seen && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto later =
+            other.ReleaseStale(Folder(), Listing(), 1000LL * (JobClaims::kLeastTimeoutSeconds + 1),
+                               JobClaims::kLeastTimeoutSeconds);
+        released.insert(released.end(), later.begin(), later.end());
     };
     F().TimerTimer();
     EXPECT_TRUE(released.empty());
