@@ -178,28 +178,35 @@ void SheetPainter::DrawBendingBend(int code, const std::string& label) {
     ThickStep();
 }
 
-std::string SheetPainter::RotationText(const std::string& cell) {
-    std::string value = TrimBlanks(cell);
+namespace {
+
+// A rotation cell's number, with or without its degree sign; false for any
+// other text. `value` is the cell without blanks and sign.
+bool RotationNumber(const std::string& cell, std::string& value, double& number) {
+    value = TrimBlanks(cell);
     const std::string degree = "\u00B0";
     if (value.size() >= degree.size() &&
         value.compare(value.size() - degree.size(), degree.size(), degree) == 0)
         value.erase(value.size() - degree.size());
+    return ParseDecimalNumber(value, number);
+}
+
+}  // namespace
+
+std::string SheetPainter::RotationText(const std::string& cell) {
+    std::string value;
     double number = 0;
     // A number is an angle, and has its degree sign whether the cell wrote one
     // or not; any other text stands as written.
-    if (!ParseDecimalNumber(value, number))
+    if (!RotationNumber(cell, value, number))
         return cell;
-    return ShortNumberText(value) + degree;
+    return ShortNumberText(value) + "\u00B0";
 }
 
 bool SheetPainter::IsRotated(const std::string& cell) {
-    std::string value = TrimBlanks(cell);
-    const std::string degree = "\u00B0";
-    if (value.size() >= degree.size() &&
-        value.compare(value.size() - degree.size(), degree.size(), degree) == 0)
-        value.erase(value.size() - degree.size());
+    std::string value;
     double number = 0;
-    if (!ParseDecimalNumber(value, number))
+    if (!RotationNumber(cell, value, number))
         return false;
     const double turn = std::fmod(std::fabs(number), 180.0);
     return turn > 0.05 && turn < 179.95;

@@ -23,23 +23,25 @@ void BoundsCanvas::Polyline(const std::vector<CanvasPoint>& points) {
     boxes.push_back({b.x1 - half, b.y1 - half, b.x2 + half, b.y2 + half});
 }
 
-void BoundsCanvas::TextOut(int x, int y, const std::string& text) {
-    if (text.empty())
-        return;
-    const double w = TextWidth(text), h = TextHeight(text);
-    // The text's box turned counterclockwise about its top-left corner.
-    const double a = font.escapement / 10.0 * std::numbers::pi / 180.0;
+PixelBox TurnedTextBox(int x, int y, double from, double to, double h, int escapement) {
+    const double a = escapement / 10.0 * std::numbers::pi / 180.0;
     const double ca = std::cos(a), sa = std::sin(a);
     double xs[4], ys[4];
-    const double cx[4] = {0, w, 0, w}, cy[4] = {0, 0, h, h};
+    const double cx[4] = {from, to, from, to}, cy[4] = {0, 0, h, h};
     for (int i = 0; i < 4; ++i) {
         xs[i] = x + cx[i] * ca + cy[i] * sa;
         ys[i] = y - cx[i] * sa + cy[i] * ca;
     }
-    boxes.push_back({static_cast<int>(std::floor(*std::min_element(xs, xs + 4))),
-                     static_cast<int>(std::floor(*std::min_element(ys, ys + 4))),
-                     static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))),
-                     static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)))});
+    return {static_cast<int>(std::floor(*std::min_element(xs, xs + 4))),
+            static_cast<int>(std::floor(*std::min_element(ys, ys + 4))),
+            static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))),
+            static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)))};
+}
+
+void BoundsCanvas::TextOut(int x, int y, const std::string& text) {
+    if (text.empty())
+        return;
+    boxes.push_back(TurnedTextBox(x, y, 0, TextWidth(text), TextHeight(text), font.escapement));
 }
 
 int BoundsCanvas::TextWidth(const std::string& text) {

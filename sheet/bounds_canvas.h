@@ -5,6 +5,12 @@
 #include "platform/canvas.h"
 
 // A box on the page in device pixels, x1 <= x2 and y1 <= y2.
+struct PixelBox;
+// The axis-parallel box around the part of a text's box from `from` to `to`
+// along its base line (of height h), the text turned counterclockwise by
+// escapement tenths of a degree about its top-left corner at (x, y).
+PixelBox TurnedTextBox(int x, int y, double from, double to, double h, int escapement);
+
 struct PixelBox {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool Overlaps(const PixelBox& o) const {

@@ -50,8 +50,6 @@ std::vector<PixelBox> Moved(const std::vector<PixelBox>& boxes, int dx, int dy) 
 std::vector<PixelBox> SheetPainter::WordBoxes(int x, int y, const std::string& text,
                                               int escapement) {
     std::vector<PixelBox> boxes;
-    const double a = escapement / 10.0 * std::numbers::pi / 180.0;
-    const double ca = std::cos(a), sa = std::sin(a);
     const int h = c.TextHeight(text);
     std::size_t start = 0;
     while (start < text.size()) {
@@ -66,16 +64,7 @@ std::vector<PixelBox> SheetPainter::WordBoxes(int x, int y, const std::string& t
         // of what stands up to its end, along the turned base line.
         const double from = start == 0 ? 0 : c.TextWidth(text.substr(0, start));
         const double to = c.TextWidth(text.substr(0, end));
-        double xs[4], ys[4];
-        const double cx[4] = {from, to, from, to}, cy[4] = {0, 0, double(h), double(h)};
-        for (int i = 0; i < 4; ++i) {
-            xs[i] = x + cx[i] * ca + cy[i] * sa;
-            ys[i] = y - cx[i] * sa + cy[i] * ca;
-        }
-        boxes.push_back({static_cast<int>(std::floor(*std::min_element(xs, xs + 4))),
-                         static_cast<int>(std::floor(*std::min_element(ys, ys + 4))),
-                         static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))),
-                         static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)))});
+        boxes.push_back(TurnedTextBox(x, y, from, to, h, escapement));
         start = end;
     }
     return boxes;
