@@ -73,10 +73,11 @@ FoundJob Found(JobKind kind, const SpoolEntry& entry, const JobSearch& search) {
 
 bool StatSpoolEntry(const std::string& path, SpoolEntry& entry) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)))
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     entry.name = path.substr(path.find_last_of('/') + 1);
     entry.link = S_ISLNK(st.st_mode);
+    entry.special = !entry.link && !S_ISREG(st.st_mode);
     entry.size = static_cast<std::uintmax_t>(st.st_size);
     const std::chrono::sys_time<std::chrono::nanoseconds> modified{
         std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)};
@@ -98,14 +99,16 @@ bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries
         const fs::file_status own = it->symlink_status(entryError);
         if (entryError)
             continue;
-        if (fs::is_symlink(own)) {
+        // A folder with a job's name is no job. A link, FIFO, socket or device
+        // is listed as itself, never followed nor opened, so that it is
+        // refused once.
+        if (fs::is_directory(own))
+            continue;
+        if (!fs::is_regular_file(own)) {
             if (StatSpoolEntry(it->path().string(), entry))
                 entries.push_back(std::move(entry));
             continue;
         }
-        // A folder or a device with a job's name is no job.
-        if (!fs::is_regular_file(own))
-            continue;
         entry.size = it->file_size(entryError);
         if (entryError)
             continue;

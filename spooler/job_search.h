@@ -12,20 +12,23 @@
 // left in a spool folder: never a job of its own.
 inline constexpr const char* kConvertedSheetName = "temp.ppv";
 
-// One regular file of the spool folder, as the folder's listing shows it.
+// One file of the spool folder, as the folder's listing shows it.
 struct SpoolEntry {
     std::string name;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
     // A symbolic link, listed with its own size and time: never taken as a job.
     bool link = false;
+    // A FIFO, socket or device with a job's name: never opened, refused once.
+    bool special = false;
+    bool Refused() const { return link || special; }
 };
 
 // The file or link at the path as the listing shows it (a link with its own
 // size and time); false when there is none.
 bool StatSpoolEntry(const std::string& path, SpoolEntry& entry);
 
-// The regular files and links of the folder in name order; false, with the
+// The regular files, links, FIFOs, sockets and devices of the folder in name order; false, with the
 // errno value in `error` when given, when the folder cannot be read.
 bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries,
                      int* error = nullptr);

@@ -239,8 +239,8 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
         FoundJob found = FindSpoolJob(listing, memory_, search);
         work = found.path;
         claimed = false;
-        // A link is refused under its own name; nothing of it is renamed.
-        if (found.kind == JobKind::None || found.seen.link)
+        // A link or a FIFO is refused under its own name; nothing of it is renamed.
+        if (found.kind == JobKind::None || found.seen.Refused())
             return found;
         if (BeforeClaim)
             BeforeClaim(found);
@@ -391,6 +391,12 @@ TForm2::JobStep TForm2::RunJob(Job& job) {
     memory_.Forget(job.found.path);
     if (job.found.seen.link) {
         RefuseLink(job);
+        return JobStep::Failed;
+    }
+    if (job.found.seen.special) {
+        RefuseAsItIs(job, kChkLamp,
+                     "*** ERROR: " + job.found.path +
+                         " is no regular file (a FIFO, device or socket); not read");
         return JobStep::Failed;
     }
     // What is printed must be able to leave the folder afterwards, or it

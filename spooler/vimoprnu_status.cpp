@@ -125,7 +125,7 @@ void TForm2::WriteStatusPage() {
         std::vector<std::pair<int, const SpoolEntry*>> waiting;
         for (const SpoolEntry& entry : listing) {
             present.push_back(folder + entry.name);
-            const int rank = entry.name[0] == '.' || entry.link ? -1 : KindRank(entry.name);
+            const int rank = entry.name[0] == '.' || entry.Refused() ? -1 : KindRank(entry.name);
             if (rank < 0 || memory_.Remembers(folder + entry.name))
                 continue;
             waiting.emplace_back(rank, &entry);

@@ -63,6 +63,24 @@ TEST_F(SwapTest, AJobSwappedForAFifoOrALinkBeforeItIsOpenedFailsOnceAndTheNextPr
     }
 }
 
+TEST_F(SwapTest, AFifoOrSocketDroppedUnderAJobsNameIsRefusedOnceAndNeverOpened) {
+    // Opening a FIFO without a writer would wait: it is refused by what the
+    // listing says, before anything opens it.
+    ASSERT_EQ(::mkfifo((spool / "a.pdf").c_str(), 0666), 0);
+    Job("b.pdf", "%PDF the job behind it");
+    F().TimerTimer();
+    F().TimerTimer();
+    F().TimerTimer();
+    ASSERT_EQ(t.printer.drawings.size(), 1u);
+    EXPECT_EQ(t.printer.drawingContents[0], "%PDF the job behind it");
+    const std::string failure = "*** ERROR: " + SpoolPath("a.pdf") +
+                                " is no regular file (a FIFO, device or socket); not read";
+    const auto texts = LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), failure), 1);
+    // Left as it is, under its own name: nothing of it was claimed.
+    EXPECT_EQ(Names(spool), std::vector<std::string>{"a.pdf"});
+}
+
 TEST_F(SwapTest, AClaimReplacedWhileItPrintsIsNeitherArchivedNorDeleted) {
     Job("a.pdf", "%PDF the writer's own");
     // While the drawing is printed someone puts a link where the claim was.
