@@ -13,7 +13,10 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$ROOT/build-asan
 JOBS=${VIMO_JOBS:-$(nproc)}
 
+# Light optimisation and line-only debug facts: what the sanitizers need for
+# their reports, at half the build time of the full flags.
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     ${CXX:+-DCMAKE_CXX_COMPILER="$CXX"} || exit 1
 nice ninja -C "$BUILD" -j"$JOBS" || exit 1
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Row {
+struct BendRow {
     const char* kind;
     const char* length;
     const char* angle;
@@ -32,7 +32,7 @@ class BendabilityTest : public ::testing::Test {
         t.p().LengthDecimals = 1;
     }
     SheetTable& tab() { return t.p().preview->bTabell; }
-    void Fill(const std::vector<Row>& rows, int firstRow = 1) {
+    void Fill(const std::vector<BendRow>& rows, int firstRow = 1) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             int r = firstRow + static_cast<int>(i);
             tab().SetCell(1, r, rows[i].kind);
@@ -215,7 +215,7 @@ TEST_F(BendabilityTest, APipeShorterThanTheGripFailsNamingItsPositionAndLength) 
 // Every row of the sheet is printed, so every row is adjusted: also those
 // past the 50 that the window's grid shows, up to the sheet's last row.
 TEST_F(BendabilityTest, EveryRowUpToTheSheetsLastIsAdjusted) {
-    std::vector<Row> rows;
+    std::vector<BendRow> rows;
     std::vector<std::string> expected;
     // Pipe, bend, flange over and over: pipes in rows 49 and 52 run into the
     // bends in rows 50 and 53, across the grid's last row.

@@ -20,7 +20,7 @@ namespace {
 
 using oracle::Model;
 using oracle::Part;
-using oracle::Point;
+using ModelPoint = oracle::Point;
 using Row = std::vector<std::string>;
 
 constexpr double kOneDecimal = 0.051;  // a value written with one decimal
@@ -50,20 +50,20 @@ Converted Convert(const std::filesystem::path& pcf) {
     return {SplitSheet(TestProgram::ReadFile(ppv)), t.p().textfil.FeilNr};
 }
 
-std::optional<Point> EntryOf(const Row& row) {
+std::optional<ModelPoint> EntryOf(const Row& row) {
     if (row.size() < 10 || row[7].empty())
         return std::nullopt;
     return oracle::At(TextToNum(row[7]), TextToNum(row[8]), TextToNum(row[9]));
 }
 
-bool Near(const Point& a, const Point& b) {
+bool Near(const ModelPoint& a, const ModelPoint& b) {
     return std::fabs(a.x - b.x) <= kOneDecimal && std::fabs(a.y - b.y) <= kOneDecimal &&
            std::fabs(a.z - b.z) <= kOneDecimal;
 }
 
 // The points where the sheet may enter a part.
-std::vector<Point> EntriesOf(const Part& part) {
-    std::vector<Point> points = part.ends;
+std::vector<ModelPoint> EntriesOf(const Part& part) {
+    std::vector<ModelPoint> points = part.ends;
     if (oracle::StandsOnHeader(part.kind) && part.centre)
         points.push_back(*part.centre);
     points.insert(points.end(), part.branches.begin(), part.branches.end());
@@ -78,13 +78,13 @@ std::vector<int> TieRows(const Model& model, const WrittenSheet& sheet) {
     const std::size_t rows = sheet.rows.size();
     std::vector<std::vector<int>> candidates(rows);
     for (std::size_t r = 1; r < rows; ++r) {
-        std::optional<Point> entry = EntryOf(sheet.rows[r]);
+        std::optional<ModelPoint> entry = EntryOf(sheet.rows[r]);
         for (std::size_t p = 0; p < model.parts.size(); ++p) {
             const Part& part = model.parts[p];
             if (part.kind != sheet.rows[r][1])
                 continue;
             bool fits = !entry && EntriesOf(part).empty();
-            for (const Point& at : EntriesOf(part)) fits = fits || (entry && Near(at, *entry));
+            for (const ModelPoint& at : EntriesOf(part)) fits = fits || (entry && Near(at, *entry));
             if (fits)
                 candidates[r].push_back(static_cast<int>(p));
         }
@@ -134,17 +134,17 @@ std::vector<int> TieRows(const Model& model, const WrittenSheet& sheet) {
 }
 
 // Every end and branch point of a part.
-std::vector<const Point*> AllPoints(const Part& part) {
-    std::vector<const Point*> points;
-    for (const Point& p : part.ends) points.push_back(&p);
-    for (const Point& p : part.branches) points.push_back(&p);
+std::vector<const ModelPoint*> AllPoints(const Part& part) {
+    std::vector<const ModelPoint*> points;
+    for (const ModelPoint& p : part.ends) points.push_back(&p);
+    for (const ModelPoint& p : part.branches) points.push_back(&p);
     return points;
 }
 
 // The END-POINT where the row enters the part, or its first.
-const Point* EntryEnd(const Part& part, const Row& row) {
-    std::optional<Point> entry = EntryOf(row);
-    for (const Point& end : part.ends)
+const ModelPoint* EntryEnd(const Part& part, const Row& row) {
+    std::optional<ModelPoint> entry = EntryOf(row);
+    for (const ModelPoint& end : part.ends)
         if (entry && Near(end, *entry))
             return &end;
     return part.ends.empty() ? nullptr : &part.ends[0];
@@ -163,7 +163,7 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
                     cell.find("NAN") == std::string::npos && cell.find("E+") == std::string::npos)
             << where << ": " << cell;
     const std::string& kind = row[1];
-    const Point* entryEnd = EntryEnd(part, row);
+    const ModelPoint* entryEnd = EntryEnd(part, row);
 
     // the length of every straight part
     if (kind != "bend" && kind != "t-bend" && !oracle::StandsOnHeader(kind) &&
@@ -176,7 +176,7 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
     }
     // a bend's angle and centre-to-end
     if ((kind == "bend" || kind == "t-bend") && part.ends.size() == 2 && part.centre && entryEnd) {
-        const Point &a = part.ends[0], &b = part.ends[1], &c = *part.centre;
+        const ModelPoint &a = part.ends[0], &b = part.ends[1], &c = *part.centre;
         double la = oracle::Distance(a, c), lb = oracle::Distance(b, c);
         if (la > 0 && lb > 0) {
             ++counts.tangents;
@@ -196,11 +196,11 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
     }
     // the outside diameter of the bore where the sheet enters it, and the
     // second size where the part has one
-    const Point* sized = oracle::StandsOnHeader(kind)
-                             ? (part.branches.empty() ? nullptr : &part.branches[0])
-                             : entryEnd;
+    const ModelPoint* sized = oracle::StandsOnHeader(kind)
+                                  ? (part.branches.empty() ? nullptr : &part.branches[0])
+                                  : entryEnd;
     if (kind == "y-rør")
-        for (const Point* p : AllPoints(part))
+        for (const ModelPoint* p : AllPoints(part))
             if (EntryOf(row) && Near(*p, *EntryOf(row)))
                 sized = p;
     if (kind == "t-rør" && !part.ends.empty())
@@ -214,7 +214,7 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
         EXPECT_TRUE(oracle::DiameterFits(sized->bore, diameter, model))
             << where << " bore " << sized->bore << " shows " << row[19];
     }
-    const Point* second = nullptr;
+    const ModelPoint* second = nullptr;
     if (kind == "reduksjon" && part.ends.size() == 2 && entryEnd)
         second = entryEnd == &part.ends[0] ? &part.ends[1] : &part.ends[0];
     if ((kind == "t-rør" || kind == "t-bend") && !part.branches.empty())
@@ -223,7 +223,7 @@ void CheckRow(const Model& model, const Part& part, const Row& row, const std::s
         second = &*part.centre;
     // a Y-piece's second size is that of the point the walk leaves it by
     if (kind == "y-rør" && row.size() > 20 && !row[20].empty())
-        for (const Point* p : AllPoints(part))
+        for (const ModelPoint* p : AllPoints(part))
             if (p != sized && oracle::DiameterFits(p->bore, TextToNum(row[20]), model))
                 second = p;
     if (second && !second->bore.empty() && row.size() > 20 && !row[20].empty()) {
@@ -395,17 +395,17 @@ std::vector<std::set<int>> RowJoins(const Model& model) {
     // A box around each part, grown by what may still join it, so that most
     // pairs are passed over at once.
     struct Box {
-        Point low, high;
+        ModelPoint low, high;
     };
     std::vector<Box> boxes(n);
     for (int i = 0; i < n; ++i) {
-        std::vector<Point> points = oracle::PointsOf(model.parts[i]);
+        std::vector<ModelPoint> points = oracle::PointsOf(model.parts[i]);
         if (points.empty()) {
             boxes[i] = {oracle::At(1, 1, 1), oracle::At(-1, -1, -1)};
             continue;
         }
         Box box{points[0], points[0]};
-        for (const Point& p : points) {
+        for (const ModelPoint& p : points) {
             box.low = oracle::At(std::min(box.low.x, p.x), std::min(box.low.y, p.y),
                                  std::min(box.low.z, p.z));
             box.high = oracle::At(std::max(box.high.x, p.x), std::max(box.high.y, p.y),

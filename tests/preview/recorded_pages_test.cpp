@@ -63,7 +63,7 @@ std::vector<fs::path> Sheets() {
     return out;
 }
 
-struct Printed {
+struct Recorded {
     std::string calls;
     bool onOnePage = false;  // laid out as drawn on one page
     bool cut = false;        // the log says that the sketch ran off the page
@@ -84,7 +84,7 @@ void NameTheSourceAlike(const std::string& sheet, const fs::path& pcf) {
     std::ofstream(sheet, std::ios::binary | std::ios::trunc) << text;
 }
 
-Printed PrintAlone(const fs::path& pcf) {
+Recorded PrintAlone(const fs::path& pcf) {
     TestProgram t;
     MakeLoadWindows(t);
     t.p().textfil.LogActive = true;
@@ -99,7 +99,7 @@ Printed PrintAlone(const fs::path& pcf) {
     form.HentVisning();
     EXPECT_EQ(t.p().textfil.FeilNr, 0) << pcf;
     EXPECT_TRUE(form.Skriv1Click()) << pcf;
-    Printed printed;
+    Recorded printed;
     printed.onOnePage = form.Layout().asDrawn && t.printer.pages.size() == 1;
     if (!t.printer.pages.empty())
         printed.calls = Serialize(*t.printer.pages.back());
@@ -125,7 +125,7 @@ TEST(RecordedPages, OnePageSheetsThatFitDrawExactlyTheRecordedCalls) {
     int compared = 0;
     for (const fs::path& pcf : Sheets()) {
         const fs::path recording = RecordingOf(pcf);
-        const Printed printed = PrintAlone(pcf);
+        const Recorded printed = PrintAlone(pcf);
         if (!printed.onOnePage) {
             if (record)
                 fs::remove(recording);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kPx = SketchBench::kPx;
+constexpr int kBenchPx = SketchBench::kPx;
 
 // Position markers at the cursor (40, 135) with the number "11.22": at size 8
 // the recording canvas makes it 80 px wide and 32 px high, so the box is
@@ -19,9 +19,9 @@ TEST(Annotations, PositionMarkerBoxAndArrowByOffset) {
         CanvasPoint arrowStart;  // pixels: the box corner nearest the line
         int side;                // which side of the cursor the arrow comes from
     } const cases[] = {
-        {2, 54, 140, {54 * kPx, 141 * kPx + 32}, 1},
-        {3, 60, 143, {60 * kPx, 144 * kPx + 32}, 1},
-        {-4, 18, 114, {24 * kPx, 118 * kPx + 32}, -1},
+        {2, 54, 140, {54 * kBenchPx, 141 * kBenchPx + 32}, 1},
+        {3, 60, 143, {60 * kBenchPx, 144 * kBenchPx + 32}, 1},
+        {-4, 18, 114, {24 * kBenchPx, 118 * kBenchPx + 32}, -1},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.k);
@@ -36,19 +36,22 @@ TEST(Annotations, PositionMarkerBoxAndArrowByOffset) {
 
         const int s = 3, d = tc.side;
         const std::vector<int> arrow = {
-            tc.arrowStart.x,    tc.arrowStart.y,     (40 + 6 * d) * kPx, (135 + 3 * d) * kPx,
-            (40 + 6 * d) * kPx, (135 + 4 * d) * kPx, (40 + 2 * d) * kPx, (135 + d) * kPx,
-            (40 + 6 * d) * kPx, (135 + 2 * d) * kPx, (40 + 6 * d) * kPx, (135 + 3 * d) * kPx};
+            tc.arrowStart.x,          tc.arrowStart.y,         (40 + 6 * d) * kBenchPx,
+            (135 + 3 * d) * kBenchPx, (40 + 6 * d) * kBenchPx, (135 + 4 * d) * kBenchPx,
+            (40 + 2 * d) * kBenchPx,  (135 + d) * kBenchPx,    (40 + 6 * d) * kBenchPx,
+            (135 + 2 * d) * kBenchPx, (40 + 6 * d) * kBenchPx, (135 + 3 * d) * kBenchPx};
         EXPECT_EQ(polylines[0].args, arrow);
         EXPECT_EQ(polylines[0].pen.width, 1);
         EXPECT_EQ(polylines[0].brush, kWhite);
 
-        const int top = tc.py * kPx, left = tc.px * kPx, right = (tc.px + 2 * s) * kPx;
-        const int lowLeft = (tc.py + 1) * kPx + 32, lowRight = (tc.py + s + 1) * kPx + 32;
-        EXPECT_EQ(polylines[1].args, (std::vector<int>{left, top, right, (tc.py + s) * kPx}));
+        const int top = tc.py * kBenchPx, left = tc.px * kBenchPx,
+                  right = (tc.px + 2 * s) * kBenchPx;
+        const int lowLeft = (tc.py + 1) * kBenchPx + 32, lowRight = (tc.py + s + 1) * kBenchPx + 32;
+        EXPECT_EQ(polylines[1].args, (std::vector<int>{left, top, right, (tc.py + s) * kBenchPx}));
         EXPECT_EQ(polylines[2].args, (std::vector<int>{left, lowLeft, right, lowRight}));
         EXPECT_EQ(polylines[3].args, (std::vector<int>{left, top, left, lowLeft}));
-        EXPECT_EQ(polylines[4].args, (std::vector<int>{right, (tc.py + s) * kPx, right, lowRight}));
+        EXPECT_EQ(polylines[4].args,
+                  (std::vector<int>{right, (tc.py + s) * kBenchPx, right, lowRight}));
     }
 }
 
@@ -70,13 +73,13 @@ TEST(Annotations, PositionMarkerBoxTakesTheLargerSideOfTheNumber) {
         const auto polylines = b.canvas.Calls("Polyline");
         ASSERT_EQ(polylines.size(), 5u);
         EXPECT_EQ(polylines[0].args.size(), 12u) << "the arrow";
-        EXPECT_EQ(polylines[0].args[0], 54 * kPx);
-        EXPECT_EQ(polylines[0].args[1], 141 * kPx + tc.th);
-        const int right = (54 + 2 * tc.s) * kPx;
-        EXPECT_EQ(polylines[1].args,
-                  (std::vector<int>{54 * kPx, 140 * kPx, right, (140 + tc.s) * kPx}));
-        EXPECT_EQ(polylines[2].args, (std::vector<int>{54 * kPx, 141 * kPx + tc.th, right,
-                                                       (141 + tc.s) * kPx + tc.th}));
+        EXPECT_EQ(polylines[0].args[0], 54 * kBenchPx);
+        EXPECT_EQ(polylines[0].args[1], 141 * kBenchPx + tc.th);
+        const int right = (54 + 2 * tc.s) * kBenchPx;
+        EXPECT_EQ(polylines[1].args, (std::vector<int>{54 * kBenchPx, 140 * kBenchPx, right,
+                                                       (140 + tc.s) * kBenchPx}));
+        EXPECT_EQ(polylines[2].args, (std::vector<int>{54 * kBenchPx, 141 * kBenchPx + tc.th, right,
+                                                       (141 + tc.s) * kBenchPx + tc.th}));
     }
 }
 
@@ -88,7 +91,8 @@ TEST(Annotations, PipeMarkerAtTheWorkedPoint) {
     EXPECT_EQ(b.TextAt("3"), (std::vector<int>{56, 141}));
     bool tipFound = false;
     for (const auto& call : b.canvas.Calls("Polyline"))
-        if (call.args.size() == 12 && call.args[6] == 42 * kPx && call.args[7] == 136 * kPx)
+        if (call.args.size() == 12 && call.args[6] == 42 * kBenchPx &&
+            call.args[7] == 136 * kBenchPx)
             tipFound = true;
     EXPECT_TRUE(tipFound) << "the arrow tip touches the line at (42, 136)";
 }
@@ -116,19 +120,19 @@ TEST(Annotations, OversizeBoxFitsTheWiderValue) {
     // Size 8: 16 px per character, 32 px high.
     auto rects = b.canvas.Calls("Rectangle");
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(rects[0].args,
-              (std::vector<int>{40 * kPx, 155 * kPx, 42 * kPx + 32, 158 * kPx + 64}));
+    EXPECT_EQ(rects[0].args, (std::vector<int>{40 * kBenchPx, 155 * kBenchPx, 42 * kBenchPx + 32,
+                                               158 * kBenchPx + 64}));
     auto texts = b.canvas.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "12");
-    EXPECT_EQ(texts[0].args, (std::vector<int>{41 * kPx, 156 * kPx}));
+    EXPECT_EQ(texts[0].args, (std::vector<int>{41 * kBenchPx, 156 * kBenchPx}));
     EXPECT_EQ(texts[1].text, "3");
-    EXPECT_EQ(texts[1].args, (std::vector<int>{41 * kPx, 157 * kPx + 32}));
+    EXPECT_EQ(texts[1].args, (std::vector<int>{41 * kBenchPx, 157 * kBenchPx + 32}));
     EXPECT_EQ(texts[1].font.size, 8);
     auto lines = b.canvas.Calls("Polyline");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].args,
-              (std::vector<int>{40 * kPx, 156 * kPx + 32, 42 * kPx + 32, 156 * kPx + 32}));
+    EXPECT_EQ(lines[0].args, (std::vector<int>{40 * kBenchPx, 156 * kBenchPx + 32,
+                                               42 * kBenchPx + 32, 156 * kBenchPx + 32}));
     EXPECT_NE(b.FindLine(40, 155, 32, 142), std::nullopt) << "the leader to the flange";
 }
 
@@ -202,7 +206,7 @@ TEST(Annotations, TotalDimensionLineByTable) {
         EXPECT_NE(b.FindLine(tc.x, tc.y - 30, tc.x, tc.y - 20), std::nullopt);
         const auto* text = b.canvas.FindText(tc.shown);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->args, (std::vector<int>{tc.tx * kPx, tc.ty * kPx}));
+        EXPECT_EQ(text->args, (std::vector<int>{tc.tx * kBenchPx, tc.ty * kBenchPx}));
         EXPECT_EQ(text->font.escapement, 266);
         EXPECT_EQ(b.St().RunningLength, 0);
         EXPECT_EQ(b.canvas.font.size, 8);
@@ -267,21 +271,21 @@ TEST(Annotations, ReferenceBalloonGrowsUpwardsWithItsLines) {
         // nine characters, "PORTSIDE 560" twelve.
         const int w = (tc.values[1].empty() ? 9 : 12) * 16;
         const int n = static_cast<int>(tc.shown.size());
-        const int x1 = 100 * kPx - w, y1 = 120 * kPx - n * 32 - 30 * kPx;
-        const int x2 = x1 + w + 3 * kPx, y2 = y1 + 2 * kPx + n * 32;
+        const int x1 = 100 * kBenchPx - w, y1 = 120 * kBenchPx - n * 32 - 30 * kBenchPx;
+        const int x2 = x1 + w + 3 * kBenchPx, y2 = y1 + 2 * kBenchPx + n * 32;
         auto rects = b.canvas.Calls("Rectangle");
         ASSERT_EQ(rects.size(), 1u);
         EXPECT_EQ(rects[0].args, (std::vector<int>{x1, y1, x2, y2}));
-        EXPECT_EQ(y2, 92 * kPx) << "the bottom edge stays 28 mm above the cursor";
+        EXPECT_EQ(y2, 92 * kBenchPx) << "the bottom edge stays 28 mm above the cursor";
         auto leader = b.canvas.Calls("Polyline");
         ASSERT_EQ(leader.size(), 1u);
-        EXPECT_EQ(leader[0].args, (std::vector<int>{x1, y2, 100 * kPx, 120 * kPx}));
+        EXPECT_EQ(leader[0].args, (std::vector<int>{x1, y2, 100 * kBenchPx, 120 * kBenchPx}));
 
         auto texts = b.canvas.Texts();
         ASSERT_EQ(texts.size(), tc.shown.size());
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(texts[i].text, tc.shown[i]);
-            EXPECT_EQ(texts[i].args, (std::vector<int>{x1 + kPx, y1 + kPx + 32 * i}));
+            EXPECT_EQ(texts[i].args, (std::vector<int>{x1 + kBenchPx, y1 + kBenchPx + 32 * i}));
             EXPECT_EQ(texts[i].font.size, 8);
             EXPECT_FALSE(texts[i].font.italic);
             EXPECT_EQ(texts[i].font.escapement, 0);
@@ -314,7 +318,7 @@ TEST(Annotations, ReferenceBalloonHoldsItsLinesWhateverFontWasLeft) {
             EXPECT_GE(text.args[0], x1);
             EXPECT_GE(text.args[1], y1);
         }
-        EXPECT_EQ(y2, 92 * kPx);
+        EXPECT_EQ(y2, 92 * kBenchPx);
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kPx = SketchBench::kPx;
+constexpr int kBenchPx = SketchBench::kPx;
 
 using Offsets = std::array<int, 4>;  // a line relative to the cursor
 
@@ -393,7 +393,8 @@ TEST(RunSymbols, FlangesDrawTheirPartsInPlaceAndInOrder) {
             for (std::size_t i = 0; i < b.canvas.calls.size(); ++i) {
                 const auto& call = b.canvas.calls[i];
                 if (call.op == "Polyline" &&
-                    call.args == std::vector<int>{x1 * kPx, y1 * kPx, x2 * kPx, y2 * kPx})
+                    call.args == std::vector<int>{x1 * kBenchPx, y1 * kBenchPx, x2 * kBenchPx,
+                                                  y2 * kBenchPx})
                     return static_cast<int>(i);
             }
             return -1;
@@ -403,14 +404,14 @@ TEST(RunSymbols, FlangesDrawTheirPartsInPlaceAndInOrder) {
         const auto rects = b.canvas.Calls("Rectangle");
         EXPECT_EQ(rects.size(), c.box ? 1u : 0u);
         if (c.box && !rects.empty()) {
-            EXPECT_EQ(rects[0].args[0], 70 * kPx);
-            EXPECT_EQ(rects[0].args[1], 135 * kPx);
+            EXPECT_EQ(rects[0].args[0], 70 * kBenchPx);
+            EXPECT_EQ(rects[0].args[1], 135 * kBenchPx);
         }
 
         const auto* marker = b.canvas.FindText("4");
         ASSERT_NE(marker, nullptr) << "the position marker";
         EXPECT_EQ(marker->args,
-                  (std::vector<int>{(60 + c.markerX) * kPx, (120 + c.markerY) * kPx}));
+                  (std::vector<int>{(60 + c.markerX) * kBenchPx, (120 + c.markerY) * kBenchPx}));
         EXPECT_EQ(marker->font.escapement, 3334);
 
         EXPECT_EQ(b.canvas.FindText("120.0") != nullptr, c.setbackText);

@@ -6,8 +6,6 @@
 
 namespace {
 
-const fs::path kExamples = fs::path(VIMO_SOURCE_DIR) / "examples";
-
 class BendingCycleTest : public SpoolTest {
   protected:
     void SetUp() override {
@@ -69,12 +67,13 @@ TEST_F(BendingCycleTest, ASheetWithAPipeShorterThanTheGripStaysAndTheNextJobPrin
     EXPECT_EQ(Names(spool), std::vector<std::string>{"a-short.ppv"});
     std::vector<std::string> texts;
     for (const auto& text : LogTexts()) texts.push_back(Cp1252ToUtf8(text));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                         "*** ERROR loading " + SpoolPath("a-short.ppv") +
-                             ": Umulig kappelengde for bøyemaskinen i a-short.ppv (P-B): the pipe at "
-                             "position 1 is 99.5 mm long, shorter than the grip of 120 mm of "
-                             "bender B1 for pipe size 60.3"),
-              1);
+    EXPECT_EQ(
+        std::count(texts.begin(), texts.end(),
+                   "*** ERROR loading " + SpoolPath("a-short.ppv") +
+                       ": Umulig kappelengde for bøyemaskinen i a-short.ppv (P-B): the pipe at "
+                       "position 1 is 99.5 mm long, shorter than the grip of 120 mm of "
+                       "bender B1 for pipe size 60.3"),
+        1);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 namespace {
 
-const fs::path kExamples = fs::path(VIMO_SOURCE_DIR) / "examples";
-
 using CycleLeftoverTest = SpoolTest;
 
 TEST_F(CycleLeftoverTest, AJobThatCouldNotLeaveAReadOnlySpoolFolderIsNotPrinted) {

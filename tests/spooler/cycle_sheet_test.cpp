@@ -4,8 +4,6 @@
 
 namespace {
 
-const fs::path kExamples = fs::path(VIMO_SOURCE_DIR) / "examples";
-
 class SheetCycleTest : public SpoolTest {
   protected:
     void SetUp() override {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const fs::path kExamples = fs::path(VIMO_SOURCE_DIR) / "examples";
-
 class DropFolderTest : public SpoolTest {
   protected:
     void SetUp() override {

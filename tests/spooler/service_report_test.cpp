@@ -8,8 +8,6 @@
 
 namespace {
 
-const fs::path kExamples = fs::path(VIMO_SOURCE_DIR) / "examples";
-
 class ServiceReportTest : public SpoolTest {
   protected:
     void SetUp() override {

@@ -16,6 +16,9 @@
 
 namespace fs = std::filesystem;
 
+// The project's example PCF files.
+inline const fs::path kExamples = fs::path(VIMO_SOURCE_DIR) / "examples";
+
 // A spooler window without a display: records what it is asked to do and can
 // act while a cycle runs (as a close or an error arriving mid-cycle would).
 class FakeSpoolerView : public FakePlacement<SpoolerView> {
