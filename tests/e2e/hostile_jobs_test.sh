@@ -86,10 +86,8 @@ spooler_start
 # --- a file that is no PDF, with Retry_Interval=2 ------------------------------
 printf 'Quotation for 14 flanges DN100 PN16\r\n' >"$JOBS/offer.pdf"
 fails_soon offer.pdf "*** ERROR printing $SPOOL/offer.pdf: not a PDF file that opens"
-sleep $((12 * FACTOR))
-check "a file that is no PDF is reported once in 12 s with Retry_Interval=2" \
-    eval '[[ $(log_count "ERROR printing $SPOOL/offer.pdf") -eq 1 ]]'
-remove_job offer.pdf
+# It stays while the next cases run, and is counted once 12 s have passed.
+REPORTED=$SECONDS
 
 # --- a JPEG whose header claims 5 000 x 60 000 pixels --------------------------
 make_jpg "$JOBS/survey.jpg" "E2E SURVEY"
@@ -122,6 +120,11 @@ nested_blocks_dxf "$JOBS/plant.dxf" 12 10
 fails_soon plant.dxf \
     "*** ERROR printing $SPOOL/plant.dxf: the DXF renderer failed (exit status 4): the drawing is too large to draw"
 remove_job plant.dxf
+
+sleep $((REPORTED + 12 * FACTOR > SECONDS ? REPORTED + 12 * FACTOR - SECONDS : 0))
+check "a file that is no PDF is reported once in 12 s with Retry_Interval=2" \
+    eval '[[ $(log_count "ERROR printing $SPOOL/offer.pdf") -eq 1 ]]'
+remove_job offer.pdf
 
 # --- SIGTERM while such a job is worked on -------------------------------------
 cp "$JOBS/plant.dxf" "$JOBS/plant-2.dxf"
