@@ -377,7 +377,9 @@ void PcfConversion::GoOn(const WalkStep& step) {
 }
 
 double PcfConversion::LengthOfEnds(const PcfComponent& c) {
-    return std::fabs(SegmentLength(c.endPoints >= 2, c.ends[0], c.ends[1]));
+    // A part whose ends coincide, or that has fewer than two, has no length:
+    // the shop must not read a cut of 1 mm off it.
+    return c.endPoints >= 2 ? Length(Between(c.ends[0], c.ends[1])) : 0;
 }
 
 void PcfConversion::StraightRow(const WalkStep& step, const char* kind) {

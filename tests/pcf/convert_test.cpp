@@ -190,8 +190,9 @@ TEST_F(ConvertTest, FileFromAnotherSystem) {
     EXPECT_EQ(t.p().textfil.FeilNr, 0);
     EXPECT_EQ(sheet.header[6], "OTHER-7");
     ASSERT_EQ(sheet.rows.size(), 4u);
-    // a pipe without end points keeps its row and does not swallow the elbow
-    EXPECT_EQ(sheet.rows[1][2], "       1.0");
+    // a pipe without end points keeps its row, of no length, and does not
+    // swallow the elbow
+    EXPECT_EQ(sheet.rows[1][2], "       0.0");
     EXPECT_EQ(LogLines("ADVARSEL: " + pcfPath + ": PIPE (linje 4) har ingen END-POINT"), 1);
     // an elbow without ANGLE takes the angle of its geometry
     EXPECT_EQ(sheet.rows[2],
@@ -356,8 +357,8 @@ TEST_F(ConvertTest, StraightPartsAreAsLongAsTheDistanceOfTheirEndPoints) {
         {"TEE", "0 0 0", "-120 0 -160", "     200.0"},
         // along one axis, as before
         {"PIPE", "1000 0 0", "1500 0 0", "     500.0"},
-        // coinciding end points
-        {"PIPE", "7 7 7", "7 7 7", "       1.0"},
+        // coinciding end points: no length, never a cut of 1 mm
+        {"PIPE", "7 7 7", "7 7 7", "       0.0"},
     };
     for (const auto& c : cases) {
         WrittenSheet sheet = ConvertText(std::string("X END\n") + c.keyword + "\n END-POINT " +
@@ -383,7 +384,7 @@ TEST_F(ConvertTest, NumbersThatAreNotFiniteCountAsMissing) {
         "BEND\n END-POINT 0 0 0 50\n END-POINT 76 0 76 50\n ANGLE 1e999\nGASKET\n");
     ASSERT_EQ(sheet.rows.size(), 4u);
     EXPECT_EQ(sheet.rows[1][2], "    1000.0");
-    EXPECT_EQ(sheet.rows[2][2], "       1.0");
+    EXPECT_EQ(sheet.rows[2][2], "       0.0");
     EXPECT_EQ(sheet.rows[3][3], "       0.0");
     std::string file = TestProgram::ReadFile(ppvPath);
     EXPECT_EQ(file.find("INF"), std::string::npos);

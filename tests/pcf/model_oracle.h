@@ -27,6 +27,19 @@ struct Part {
     std::string angle;         // the ANGLE word
     std::string kind;          // the sheet's kind word; empty for a part without a row
     bool fabrication = false;  // marked as made in the shop
+    // There already (STATUS DOTTED-..., MATERIAL-LIST EXCLUDE): in no list.
+    bool existing = false;
+    // Fitted at erection (CATEGORY ERECTION, ERECTION-ITEM).
+    bool erection = false;
+    std::string skey;
+    std::string weldId;  // the first REPEAT-WELD-IDENTIFIER or WELD-REMARK-NUMBER but "0"
+    // What the file says the part is, as written (bytes of the file).
+    std::string itemDescription, itemCode, materialId;
+};
+
+// An item of the MATERIALS section.
+struct MaterialItem {
+    std::string identifier, itemCode, description;
 };
 
 struct Model {
@@ -34,7 +47,19 @@ struct Model {
     bool sixteenthBores = false;
     double scale = 1;
     std::vector<Part> parts;  // every component with a point, and every row part
+    std::vector<MaterialItem> materials;
 };
+
+// The text after a line's first word, without blanks around it.
+inline std::string Rest(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    at = line.find_first_of(" \t", at == std::string::npos ? line.size() : at);
+    at = line.find_first_not_of(" \t", at == std::string::npos ? line.size() : at);
+    if (at == std::string::npos)
+        return {};
+    std::size_t end = line.find_last_not_of(" \t");
+    return line.substr(at, end + 1 - at);
+}
 
 inline Point At(double x, double y, double z) {
     Point p;
@@ -77,6 +102,12 @@ inline std::string Upper(std::string text) {
 inline double Distance(const Point& a, const Point& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                      (a.z - b.z) * (a.z - b.z));
+}
+
+// A WELD made in the field: its SKEY (WS..., WF...) or erection marks say so.
+inline bool IsFieldWeld(const Part& weld) {
+    const std::string skey = Upper(weld.skey);
+    return skey.rfind("WS", 0) == 0 || skey.rfind("WF", 0) == 0 || weld.erection;
 }
 
 // The sheet kind of each keyword that becomes a row.
@@ -242,7 +273,10 @@ inline Model ReadModel(const std::string& bytes) {
             materials = false;
             item = false;
             if (!lastLine) {
-                part = Part{words[0], pipeline, {}, {}, {}, {}, KindOf(words[0]), false};
+                part = Part();
+                part->keyword = words[0];
+                part->pipeline = pipeline;
+                part->kind = KindOf(words[0]);
             }
             continue;
         }
@@ -261,8 +295,20 @@ inline Model ReadModel(const std::string& bytes) {
             materials = true;
             continue;
         }
-        if (materials)
+        if (materials) {
+            if (shallow && (key == "MATERIAL-IDENTIFIER" || key == "ITEM-CODE")) {
+                model.materials.emplace_back();
+                (key == "ITEM-CODE" ? model.materials.back().itemCode
+                                    : model.materials.back().identifier) = Rest(raw);
+            } else if (!shallow && !model.materials.empty()) {
+                MaterialItem& m = model.materials.back();
+                if (key == "DESCRIPTION")
+                    m.description = Rest(raw);
+                else if (key == "ITEM-CODE" && m.itemCode.empty())
+                    m.itemCode = Rest(raw);
+            }
             continue;
+        }
         if (!part) {
             if (!components && key == "UNITS-BORE" && words.size() > 1) {
                 model.inchBores = Upper(words[1]) == "INCH";
@@ -285,12 +331,48 @@ inline Model ReadModel(const std::string& bytes) {
         else if (words[0] == "FABRICATION-ITEM" ||
                  (words[0] == "CATEGORY" && words.size() > 1 && Upper(words[1]) == "FABRICATION"))
             part->fabrication = true;
+        else if (words[0] == "ERECTION-ITEM" ||
+                 (words[0] == "CATEGORY" && words.size() > 1 && Upper(words[1]) == "ERECTION"))
+            part->erection = true;
+        else if ((words[0] == "STATUS" && words.size() > 1 &&
+                  Upper(words[1]).rfind("DOTTED", 0) == 0) ||
+                 (words[0] == "MATERIAL-LIST" && words.size() > 1 && Upper(words[1]) == "EXCLUDE"))
+            part->existing = true;
+        else if (words[0] == "SKEY" && words.size() > 1)
+            part->skey = words[1];
+        else if ((words[0] == "REPEAT-WELD-IDENTIFIER" || words[0] == "WELD-REMARK-NUMBER") &&
+                 part->weldId.empty() && words.size() > 1 && Rest(raw) != "0")
+            part->weldId = Rest(raw);
+        else if (words[0] == "ITEM-DESCRIPTION")
+            part->itemDescription = Rest(raw);
+        else if (words[0] == "ITEM-CODE")
+            part->itemCode = Rest(raw);
+        else if (words[0] == "MATERIAL-IDENTIFIER")
+            part->materialId = Rest(raw);
     }
     finish();
     for (Part& p : model.parts)
         if (p.ends.size() > 2)
             p.ends.resize(2);
     return model;
+}
+
+// What the file says a part is: its ITEM-DESCRIPTION, or the DESCRIPTION of
+// the MATERIALS item under its MATERIAL-IDENTIFIER, or else its ITEM-CODE.
+inline std::string DescriptionOf(const Part& part, const Model& model) {
+    if (!part.itemDescription.empty())
+        return part.itemDescription;
+    const MaterialItem* byId = nullptr;
+    const MaterialItem* byCode = nullptr;
+    for (const MaterialItem& m : model.materials) {
+        if (!byId && !part.materialId.empty() && m.identifier == part.materialId)
+            byId = &m;
+        if (!byCode && !part.itemCode.empty() && m.itemCode == part.itemCode)
+            byCode = &m;
+    }
+    if (byId)
+        return byId->description;
+    return byCode ? byCode->description : std::string();
 }
 
 // The outside diameter a bore names, by the sizes these tests know: a
