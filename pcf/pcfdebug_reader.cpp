@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pcf/quick_decimal.h"
 #include "pcf/text_helpers.h"
 
 namespace {
@@ -271,7 +272,9 @@ bool PcfReader::AtEnd() {
 
 double PcfReader::Number(std::string_view word) {
     double value = 0;
-    // Nearly every number word of a PCF is a plain decimal number.
+    // Nearly every number word of a PCF is a short plain decimal number.
+    if (QuickDecimal(word, value))
+        return value;
     if (!word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '-' || word[0] == '.')) {
         const char* end = word.data() + word.size();
         auto res = std::from_chars(word.data(), end, value);
@@ -313,26 +316,38 @@ double PcfReader::Number(std::string_view word) {
 }
 
 PcfPoint PcfReader::ParsePoint(std::string_view text, double scale) {
-    // Words 2 to 6 of the line: x, y, z, the bore and the end type.
-    std::string_view words[6];
-    std::size_t pos = 0;
-    const std::size_t size = text.size();
-    for (std::string_view& word : words) {
-        while (pos < size && IsBlank(text[pos])) ++pos;
-        std::size_t end = pos;
-        while (end < size && !IsBlank(text[end])) ++end;
-        word = text.substr(pos, end - pos);
-        pos = end;
+    // Words 2 to 6 of the line: x, y, z, the bore and the end type. Nearly
+    // every number is read in the pass that finds the end of its word.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    auto skipBlanks = [&] {
+        while (at != end && IsBlank(*at)) ++at;
+    };
+    auto skipWord = [&] {
+        while (at != end && !IsBlank(*at)) ++at;
+    };
+    skipBlanks();
+    skipWord();  // the keyword
+    double numbers[4] = {};
+    bool given[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        skipBlanks();
+        const char* const first = at;
+        bool quick = false;
+        at = QuickDecimalWord(first, end, numbers[i], quick);
+        given[i] = at != first;
+        // A missing bore is none; a missing co-ordinate reads as any other word.
+        if (!quick && (i < 3 || given[i]))
+            numbers[i] = Number(std::string_view(first, at - first));
     }
     PcfPoint point;
-    point.x = Number(words[1]) * scale;
-    point.y = Number(words[2]) * scale;
-    point.z = Number(words[3]) * scale;
-    if (!words[4].empty()) {
-        double bore = Number(words[4]);
-        point.bore = bore > 0 ? bore : 0;
-    }
-    for (std::size_t i = 0; i < point.endType.size() && i < words[5].size(); ++i)
-        point.endType[i] = words[5][i];
+    point.x = numbers[0] * scale;
+    point.y = numbers[1] * scale;
+    point.z = numbers[2] * scale;
+    if (given[3])
+        point.bore = numbers[3] > 0 ? numbers[3] : 0;
+    skipBlanks();
+    for (std::size_t i = 0; i < point.endType.size() && at != end && !IsBlank(*at); ++i, ++at)
+        point.endType[i] = *at;
     return point;
 }
