@@ -175,7 +175,9 @@ void PcfConversion::WriteSheet(const std::string& ppvPath) {
         AddFabricationSections(
             model_, walk_, rowOfPart_,
             [this](const PcfPoint& p) { return p.bore != 0 ? SizeOf(p).diameter : 0; }, sections_);
-    writer_.EndTable(SheetSectionLines(sections_));
+    ForEachSheetSectionLine(sections_,
+                            [this](std::string_view line) { writer_.WriteLineAfterTable(line); });
+    writer_.EndTable();
 
     for (const auto& [keyword, count] : model_.passedOver)
         program_.textfil.WriteLog("HINT: " + pcfPath_ + ": " + std::to_string(count) + " " +

@@ -136,6 +136,7 @@ void PpvWriter::CreatePpv(const std::string& path) {
     nonFiniteNumbers = 0;
     header_.reset();
     table_.clear();
+    afterTable_.clear();
     Remember(textfil_.OpenForNewFile(file_, path));
 }
 
@@ -146,6 +147,15 @@ void PpvWriter::AppendLine(std::string& to, std::string_view text) {
     else
         to += Utf8ToCp1252(text);
     to.append("\r\n", 2);
+}
+
+void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
+    for (char ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
+            AppendLine(to, ShownText(text));
+            return;
+        }
+    AppendLine(to, text);
 }
 
 void PpvWriter::WriteBytes(const std::string& bytes) {
@@ -254,17 +264,24 @@ void PpvWriter::EndRow() {
     cellCounter = 0;
 }
 
+void PpvWriter::WriteLineAfterTable(std::string_view line) {
+    AppendShownLine(afterTable_, line);
+}
+
 void PpvWriter::EndTable(const std::vector<std::string>& after) {
     AppendLine(table_, "END TABLE");
-    for (const std::string& line : after) AppendLine(table_, ShownText(line));
+    for (const std::string& line : after) AppendShownLine(afterTable_, line);
     // A file that could not be created takes nothing; its failure is kept once
     // instead of counting every line as another error.
     if (file_.IsOpen()) {
         if (header_)
             WriteBytes(HeaderLines());
         WriteBytes(table_);
+        WriteBytes(afterTable_);
     }
     table_.clear();
     table_.shrink_to_fit();
+    afterTable_.clear();
+    afterTable_.shrink_to_fit();
     Remember(textfil_.CloseTextFile(file_));
 }
