@@ -304,7 +304,9 @@ void PcfConversion::BeginPartRow(const WalkStep& step, const char* kind) {
     pipelineOfRows_ = c.pipeline;
     results_.anyLength_ = results_.anyLength_ || HasExtent(c);
     writer_.BeginRow();
-    writer_.WriteCell(std::to_string(row_));
+    char number[16];
+    writer_.WriteCell(
+        std::string_view(number, std::to_chars(number, number + sizeof number, row_).ptr - number));
     writer_.WriteCell(kind);
 }
 

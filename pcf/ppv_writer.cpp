@@ -62,31 +62,27 @@ int QuickFixedText(double value, int decimals, int width, char* out) {
     if (std::fabs(fraction - 0.5) < 1e-6)
         return -1;
     const long long rounded = whole + (fraction > 0.5 ? 1 : 0);
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
-    const int count = static_cast<int>(end - digits);
+    // Written backwards from the end: the decimals, the point, the whole
+    // part (at least "0"), the sign.
     char buf[32];
-    int n = 0;
+    char* const last = buf + sizeof buf;
+    char* at = last;
+    long long rest = rounded;
+    for (int i = 0; i < decimals; ++i, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
+    if (decimals > 0)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     if (std::signbit(value) && rounded != 0)
-        buf[n++] = '-';
-    if (count <= decimals) {
-        buf[n++] = '0';
-    } else {
-        std::memcpy(buf + n, digits, count - decimals);
-        n += count - decimals;
-    }
-    if (decimals > 0) {
-        buf[n++] = '.';
-        for (int i = count; i < decimals; ++i) buf[n++] = '0';
-        const int fromDigit = count > decimals ? count - decimals : 0;
-        std::memcpy(buf + n, digits + fromDigit, count - fromDigit);
-        n += count - fromDigit;
-    }
+        *--at = '-';
+    const int n = static_cast<int>(last - at);
     const int pad = width != 100 && width > n ? width - n : 0;
     if (pad + n > kQuickTextRoom)
         return -1;
-    std::memset(out, ' ', pad);
-    std::memcpy(out + pad, buf, n);
+    for (int i = 0; i < pad; ++i) out[i] = ' ';
+    for (int i = 0; i < n; ++i) out[pad + i] = at[i];
     return pad + n;
 }
 
@@ -146,7 +142,8 @@ void PpvWriter::AppendLine(std::string& to, std::string_view text) {
         to.append(text);
     else
         to += Utf8ToCp1252(text);
-    to.append("\r\n", 2);
+    to.push_back('\r');
+    to.push_back('\n');
 }
 
 void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
@@ -226,7 +223,10 @@ std::string PpvWriter::HeaderLines() {
 }
 
 void PpvWriter::BeginRow() {
-    AppendLine(table_, "BEGIN ROW " + std::to_string(rowCounter));
+    char line[32] = "BEGIN ROW ";
+    const std::size_t prefix = std::strlen(line);
+    char* const end = std::to_chars(line + prefix, line + sizeof line, rowCounter).ptr;
+    AppendLine(table_, std::string_view(line, end - line));
     ++rowCounter;
 }
 
