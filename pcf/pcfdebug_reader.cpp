@@ -129,8 +129,9 @@ int PcfReader::KeywordIndex(std::string_view text) {
     // Every keyword is one short word that starts with a capital.
     if (text.empty() || text.size() >= lookUp.byLength.size() || text[0] < 'A' || text[0] > 'Z')
         return -1;
+    // Keywords of one length mostly differ in their last letter already.
     for (const auto& [keyword, index] : lookUp.byLength[text.size()])
-        if (text == keyword)
+        if (keyword.back() == text.back() && text == keyword)
             return index;
     return -1;
 }
