@@ -13,6 +13,7 @@
 #include "pcf/pcfdebug_order.h"
 #include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
+#include "pcf/walk_layout.h"
 #include "preview/sheet_table.h"
 
 namespace {
@@ -151,6 +152,7 @@ bool PcfConversion::ReadModel(const std::string& jobFile) {
 
 void PcfConversion::WriteSheet(const std::string& ppvPath) {
     walk_ = WalkPipe(WalkPartsOf(model_));
+    LayOutAlongWalk(model_.components, walk_);
     const std::size_t parts = model_.components.size();
     rowOfPart_.assign(parts, 0);
     directionOf_.assign(parts, std::nullopt);
