@@ -137,13 +137,27 @@ void PpvWriter::CreatePpv(const std::string& path) {
 }
 
 void PpvWriter::AppendLine(std::string& to, std::string_view text) {
-    // Most lines are ASCII, which reads the same in both code pages.
+    // Most lines are short cells of ASCII, which reads the same in both code
+    // pages: they go in with their line end in one piece.
+    char line[kShortLine + 2];
+    if (text.size() <= kShortLine) {
+        unsigned char bits = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            line[i] = text[i];
+            bits |= static_cast<unsigned char>(text[i]);
+        }
+        if (bits < 0x80) {
+            line[text.size()] = '\r';
+            line[text.size() + 1] = '\n';
+            to.append(line, text.size() + 2);
+            return;
+        }
+    }
     if (IsAscii(text))
         to.append(text);
     else
         to += Utf8ToCp1252(text);
-    to.push_back('\r');
-    to.push_back('\n');
+    to.append("\r\n", 2);
 }
 
 void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
@@ -259,8 +273,7 @@ void PpvWriter::WriteFixedCell(double value, int decimals, int width) {
 void PpvWriter::EndRow() {
     if (rowCounter > 1)
         mostPartCells_ = std::max(mostPartCells_, cellCounter);
-    AppendLine(table_, "END ROW");
-    AppendLine(table_, "");
+    table_.append("END ROW\r\n\r\n");
     cellCounter = 0;
 }
 

@@ -66,6 +66,8 @@ class PpvWriter {
     int OutputError() const { return outputError_; }
 
   private:
+    // Cells up to this long are taken in one piece with their line end.
+    static constexpr std::size_t kShortLine = 30;
     static void AppendLine(std::string& to, std::string_view text);
     // A line as it is shown: one line whatever it holds.
     static void AppendShownLine(std::string& to, std::string_view text);
