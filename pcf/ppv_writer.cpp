@@ -61,13 +61,13 @@ int QuickFixedText(double value, int decimals, int width, char* out) {
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-6)
         return -1;
-    const long long rounded = whole + (fraction > 0.5 ? 1 : 0);
+    const auto rounded = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
     // Written backwards from the end: the decimals, the point, the whole
     // part (at least "0"), the sign.
     char buf[32];
     char* const last = buf + sizeof buf;
     char* at = last;
-    long long rest = rounded;
+    unsigned long long rest = rounded;
     for (int i = 0; i < decimals; ++i, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
     if (decimals > 0)
         *--at = '.';
@@ -94,6 +94,15 @@ std::string FixedCellText(double value, int decimals, int width) {
     if (n >= 0)
         return std::string(text, n);
     return NumToText(width, decimals, value);
+}
+
+void AppendFixedCellText(std::string& to, double value, int decimals, int width) {
+    char text[kQuickTextRoom];
+    const int n = QuickFixedText(value, decimals, width, text);
+    if (n >= 0)
+        to.append(text, n);
+    else
+        to += NumToText(width, decimals, value);
 }
 
 std::string NumberCellText(double value, int decimals) {

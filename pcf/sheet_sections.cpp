@@ -15,10 +15,6 @@ constexpr const char* kWelds = "WELDS";
 constexpr const char* kSpools = "SPOOLS";
 constexpr const char* kEnds = "ENDS";
 
-std::string OneDecimal(double value) {
-    return FixedCellText(value, 1, 100);
-}
-
 // The first `count` - 1 fields split at ";", the last one the rest of the line.
 bool SplitFields(std::string_view line, std::size_t count, std::vector<std::string>& fields) {
     fields.clear();
@@ -60,7 +56,11 @@ class ItemLine {
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         return Text(std::string_view(digits, end - digits));
     }
-    ItemLine& Decimal(double value) { return Text(OneDecimal(value)); }
+    ItemLine& Decimal(double value) {
+        Text({});
+        AppendFixedCellText(line_, value, 1, 100);
+        return *this;
+    }
     // Hands the line on and starts the next one.
     void Take() {
         take_(line_);
