@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "gui/qt_text.h"
+
 namespace {
 
 // Dashes are set on paper: 0.76 mm on and 0.25 mm off, the pattern a 1-pixel
@@ -25,10 +27,6 @@ constexpr double kTextDpi = 1200;
 
 QColor ToQColor(Rgb c) {
     return QColor(c.r, c.g, c.b);
-}
-
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The box from (x1, y1) to (x2, y2), right and bottom edge excluded, in

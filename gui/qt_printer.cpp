@@ -19,13 +19,10 @@
 
 #include "env/cp1252.h"
 #include "gui/drawing_page.h"
+#include "gui/qt_text.h"
 #include "platform/file_copy.h"
 
 namespace {
-
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPageLayout::Orientation ToQt(Orientation o) {
     return o == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;

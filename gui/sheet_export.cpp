@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "gui/qt_canvas.h"
+#include "gui/qt_text.h"
 #include "preview/preview.h"
 
 namespace {
@@ -37,10 +38,6 @@ ExportFormat FormatOf(const std::string& out) {
     if (ext == ".png")
         return ExportFormat::Png;
     return ExportFormat::None;
-}
-
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The drawing context of an A4 sheet at this resolution, as the print

@@ -14,15 +14,11 @@ constexpr double kMillimetresPerInch = 25.4;
 // Points this close (mm) are one place of the model.
 constexpr double kSamePlace = 1.0;
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
-
 // The text after the first word, without blanks around it.
 std::string_view AfterFirstWord(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && !IsBlank(text[pos])) ++pos;
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && !IsSpaceOrTab(text[pos])) ++pos;
+    while (pos < text.size() && IsSpaceOrTab(text[pos])) ++pos;
     return text.substr(pos);
 }
 

@@ -32,10 +32,6 @@ bool IsNonFiniteWord(std::string_view word) {
            EqualsIgnoringCase(word, "INFINITY");
 }
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
-
 constexpr int kTabColumns = 8;
 
 }  // namespace
@@ -139,11 +135,11 @@ int PcfReader::KeywordIndex(std::string_view text) {
 std::string_view PcfReader::PickWord(std::string_view text, int n) {
     std::size_t pos = 0;
     for (int word = 1;; ++word) {
-        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        while (pos < text.size() && IsSpaceOrTab(text[pos])) ++pos;
         if (pos == text.size())
             return {};
         std::size_t end = pos;
-        while (end < text.size() && !IsBlank(text[end])) ++end;
+        while (end < text.size() && !IsSpaceOrTab(text[end])) ++end;
         if (word == n)
             return text.substr(pos, end - pos);
         pos = end;
@@ -255,10 +251,10 @@ const PcfLine& PcfReader::NextLine() {
         raw.remove_suffix(1);
     int indent = 0;
     std::size_t first = 0;
-    for (; first < raw.size() && IsBlank(raw[first]); ++first)
+    for (; first < raw.size() && IsSpaceOrTab(raw[first]); ++first)
         indent = raw[first] == '\t' ? (indent / kTabColumns + 1) * kTabColumns : indent + 1;
     std::size_t last = raw.size();
-    while (last > first && IsBlank(raw[last - 1])) --last;
+    while (last > first && IsSpaceOrTab(raw[last - 1])) --last;
     line_.text = raw.substr(first, last - first);
     line_.indent = indent;
     return line_;
@@ -322,10 +318,10 @@ PcfPoint PcfReader::ParsePoint(std::string_view text, double scale) {
     const char* at = text.data();
     const char* const end = at + text.size();
     auto skipBlanks = [&] {
-        while (at != end && IsBlank(*at)) ++at;
+        while (at != end && IsSpaceOrTab(*at)) ++at;
     };
     auto skipWord = [&] {
-        while (at != end && !IsBlank(*at)) ++at;
+        while (at != end && !IsSpaceOrTab(*at)) ++at;
     };
     skipBlanks();
     skipWord();  // the keyword
@@ -348,7 +344,7 @@ PcfPoint PcfReader::ParsePoint(std::string_view text, double scale) {
     if (given[3])
         point.bore = numbers[3] > 0 ? numbers[3] : 0;
     skipBlanks();
-    for (std::size_t i = 0; i < point.endType.size() && at != end && !IsBlank(*at); ++i, ++at)
+    for (std::size_t i = 0; i < point.endType.size() && at != end && !IsSpaceOrTab(*at); ++i, ++at)
         point.endType[i] = *at;
     return point;
 }

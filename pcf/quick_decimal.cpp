@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "pcf/text_helpers.h"
+
 namespace {
 
 // A word of at most 16 characters holds at most 16 digits and at most 15
@@ -12,10 +14,6 @@ constexpr std::ptrdiff_t kLongestWord = 16;
 constexpr std::uint64_t kMostExact = std::uint64_t{1} << 53;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
 
 }  // namespace
 
@@ -31,13 +29,13 @@ const char* QuickDecimalWord(const char* first, const char* last, double& value,
         const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
         if (digit < 10) {
             digits = digits * 10 + digit;
-        } else if (IsBlank(*at)) {
+        } else if (IsSpaceOrTab(*at)) {
             break;
         } else if (*at == '.' && !point) {
             point = at;
         } else {
             plain = false;
-            while (at != last && !IsBlank(*at)) ++at;
+            while (at != last && !IsSpaceOrTab(*at)) ++at;
             break;
         }
     }

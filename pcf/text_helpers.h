@@ -8,6 +8,10 @@
 // True when every byte of the text is below 0x80: such a text reads the same
 // in UTF-8 and in Windows-1252.
 bool IsAscii(std::string_view text);
+// A blank between a PCF line's words.
+inline bool IsSpaceOrTab(char ch) {
+    return ch == ' ' || ch == '\t';
+}
 // The text without leading and trailing blanks (U+0020 only).
 std::string TrimBlanks(const std::string& text);
 // The value as fixed-point text: `decimals` digits after ".", right-aligned in

@@ -20,9 +20,39 @@ namespace {
 // The glue that has ezdxf's drawing add-on draw the model space on one A4
 // landscape page: white paper, every entity black, lines at least 0.7 pt
 // (about 0.25 mm) wide. A damaged file is read by ezdxf's recovering reader.
-// Exit status 2: not a readable DXF; 3: the renderer is not installed.
+// Exit status 2: not a readable DXF; 3: the renderer is not installed; 4:
+// the drawing's blocks multiply it beyond what can be drawn in time (blocks
+// inserted into blocks, each many times, or a block that inserts itself), told
+// from the block structure before anything is drawn.
 constexpr const char* kDxfGlue = R"PY(
 import sys
+
+MOST_ENTITIES = 1000000
+
+class TooLarge(Exception):
+    pass
+
+def check_size(doc):
+    sizes = {}
+    def size_of(entities, inside):
+        total = 0
+        for entity in entities:
+            total += 1
+            if entity.dxftype() == "INSERT":
+                name = entity.dxf.name
+                if name in inside:
+                    raise TooLarge("its block %s inserts itself" % name)
+                if name not in sizes:
+                    block = doc.blocks.get(name)
+                    sizes[name] = 0 if block is None else size_of(block, inside | {name})
+                total += sizes[name] * max(1, getattr(entity, "mcount", 1))
+            if total > MOST_ENTITIES:
+                raise TooLarge("its blocks multiply it to more than %d entities" % MOST_ENTITIES)
+        return total
+    try:
+        size_of(doc.modelspace(), frozenset())
+    except RecursionError:
+        raise TooLarge("its blocks are nested too deeply")
 
 def main(source, target):
     try:
@@ -48,6 +78,12 @@ def main(source, target):
     class Monochrome(Frontend):
         def override_properties(self, entity, properties):
             properties.color = "#000000"
+
+    try:
+        check_size(doc)
+    except TooLarge as error:
+        print("the drawing is too large to draw:", error, file=sys.stderr)
+        return 4
 
     modelspace = doc.modelspace()
     figure = plt.figure(figsize=(11.69, 8.27))

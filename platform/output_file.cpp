@@ -14,10 +14,6 @@
 
 namespace {
 
-std::string Reason(int error) {
-    return std::strerror(error);
-}
-
 constexpr std::size_t kMostHintBytes = 120;
 constexpr std::size_t kRandomLength = 8;
 constexpr const char* kTempEnd = ".part";
@@ -65,7 +61,7 @@ bool OutputFile::Create(const std::string& folder, const std::string& nameHint, 
             return true;
         }
         if (errno != EEXIST) {
-            error = "kan ikke skrive i " + base + ": " + Reason(errno);
+            error = "kan ikke skrive i " + base + ": " + std::strerror(errno);
             return false;
         }
     }
@@ -85,7 +81,7 @@ bool OutputFile::Close(std::string& error) {
         failure = errno;
     fd_ = -1;
     if (failure != 0) {
-        error = "kan ikke skrive " + tempPath_ + ": " + Reason(failure);
+        error = "kan ikke skrive " + tempPath_ + ": " + std::strerror(failure);
         Discard();
         return false;
     }
@@ -104,7 +100,7 @@ bool OutputFile::Place(const std::string& finalPath, bool& taken, std::string& e
         return true;
     }
     taken = failure == EEXIST;
-    error = "kan ikke gi filen navnet " + finalPath + ": " + Reason(failure);
+    error = "kan ikke gi filen navnet " + finalPath + ": " + std::strerror(failure);
     return false;
 }
 

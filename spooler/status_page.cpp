@@ -67,14 +67,14 @@ std::string Esc(const std::string& text) {
     return HtmlEscaped(ShownText(text));
 }
 
-std::string Clock(const std::string& dateTime) {
+std::string TimeOfDay(const std::string& dateTime) {
     // Today's times by the clock alone; the page says which day it is.
     return dateTime.size() >= 19 ? dateTime.substr(11, 8) : dateTime;
 }
 
 // A time of today by the clock alone, one of another day with its date.
 std::string SinceText(const std::string& since, const std::string& now) {
-    return since.compare(0, 10, now, 0, 10) == 0 ? Clock(since) : since;
+    return since.compare(0, 10, now, 0, 10) == 0 ? TimeOfDay(since) : since;
 }
 
 void Tile(std::string& out, const char* tone, int number, const char* label) {
@@ -131,7 +131,7 @@ void PrintedSection(std::string& out, const StatusPageContent& c) {
         const std::string where = job.cupsJob > 0    ? std::to_string(job.cupsJob)
                                   : job.file.empty() ? std::string("&ndash;")
                                                      : Esc(job.file);
-        out += "<tr><td class=\"when\">" + Esc(Clock(job.time)) + "</td><td class=\"file\">" +
+        out += "<tr><td class=\"when\">" + Esc(TimeOfDay(job.time)) + "</td><td class=\"file\">" +
                Esc(job.name) + "</td><td>" + Esc(job.printer) + "</td><td>" + where +
                "</td><td class=\"num\">" + std::to_string(job.copies) + "</td><td class=\"num\">" +
                (job.pages > 0 ? std::to_string(job.pages) : std::string("&ndash;")) +

@@ -197,6 +197,32 @@ TEST_F(DrawingPrint, CadDrawingsBecomeOneMonochromeA4LandscapePageWithTheWholeDr
         EXPECT_EQ(entry.path().filename(), "matplotlib");
 }
 
+// A DXF whose model space holds one block of `levels` levels: the lowest
+// holds a line, each other holds `copies` inserts of the one below. With
+// `selfInsert` the lowest inserts itself as well.
+std::string NestedBlocks(int levels, int copies, bool selfInsert = false) {
+    auto insert = [](const std::string& block, int x) {
+        return "  0\nINSERT\n  8\n0\n  2\n" + block + "\n 10\n" + std::to_string(x) +
+               "\n 20\n0.0\n 30\n0.0\n";
+    };
+    std::string dxf = "  0\nSECTION\n  2\nBLOCKS\n";
+    for (int level = 0; level < levels; ++level) {
+        const std::string name = "B" + std::to_string(level);
+        dxf += "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n";
+        if (level == 0) {
+            dxf +=
+                "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n";
+            if (selfInsert)
+                dxf += insert(name, 2);
+        }
+        for (int copy = 0; level > 0 && copy < copies; ++copy)
+            dxf += insert("B" + std::to_string(level - 1), copy * 2 * (level + 1));
+        dxf += "  0\nENDBLK\n  8\n0\n";
+    }
+    return dxf + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" +
+           insert("B" + std::to_string(levels - 1), 0) + "  0\nENDSEC\n  0\nEOF\n";
+}
+
 TEST_F(DrawingPrint, DrawingsThatShowNothingOrAreNoDrawingFailWithTheirReason) {
     if (!HasDxfRenderer())
         GTEST_SKIP() << "the DXF renderer (python3-ezdxf, python3-matplotlib) is not installed";
@@ -214,6 +240,11 @@ TEST_F(DrawingPrint, DrawingsThatShowNothingOrAreNoDrawingFailWithTheirReason) {
          "not a DXF drawing"},
         {Spool("cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\nnot a group code\n"),
          "the DXF renderer failed (exit status 2): not a readable DXF drawing"},
+        // Told from its blocks at once, before hours of drawing.
+        {Spool("multiplies.dxf", NestedBlocks(12, 10)),
+         "the DXF renderer failed (exit status 4): the drawing is too large to draw: its blocks "
+         "multiply it to more than 1000000 entities"},
+        {Spool("itself.dxf", NestedBlocks(1, 0, true)), "its block B0 inserts itself"},
     };
     for (const auto& [file, why] : cases) {
         EXPECT_FALSE(printer.PrintDrawing(Job(file, "dxf"))) << file;
@@ -222,6 +253,10 @@ TEST_F(DrawingPrint, DrawingsThatShowNothingOrAreNoDrawingFailWithTheirReason) {
             << file << ": " << printer.LastError();
     }
     EXPECT_TRUE(Exported().empty());
+
+    // Blocks within blocks of a real size are drawn.
+    EXPECT_TRUE(printer.PrintDrawing(Job(Spool("nested.dxf", NestedBlocks(4, 3)), "dxf")))
+        << printer.LastError();
 }
 
 // A PDF of one page showing the text, as another program writes it.

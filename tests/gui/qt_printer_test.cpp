@@ -138,8 +138,9 @@ TEST(QtPrinterPdfFile, NewPageGoesOnInTheSameFile) {
     ASSERT_TRUE(printer.BeginDoc("Line7.PCF")) << printer.LastError();
     const char* texts[] = {"PAGE ONE", "PAGE TWO", "PAGE THREE"};
     for (int i = 0; i < 3; ++i) {
-        if (i > 0)
+        if (i > 0) {
             ASSERT_TRUE(printer.NewPage()) << i;
+        }
         Canvas& canvas = printer.PageCanvas();
         if (i == 0)
             canvas.font.size = 12;

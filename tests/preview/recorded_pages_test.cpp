@@ -52,7 +52,8 @@ std::string Serialize(const RecordingCanvas& page) {
 
 std::vector<fs::path> Sheets() {
     std::vector<fs::path> out;
-    for (const fs::path dir : {fs::path(VIMO_CORPUS_DIR), fs::path(VIMO_SOURCE_DIR) / "examples"}) {
+    for (const fs::path& dir :
+         {fs::path(VIMO_CORPUS_DIR), fs::path(VIMO_SOURCE_DIR) / "examples"}) {
         if (!fs::is_directory(dir))
             continue;
         for (const auto& entry : fs::directory_iterator(dir))

@@ -181,12 +181,14 @@ TEST(MaterialList, ColumnsHoldTheirTexts) {
     for (const auto& call : page.canvas.Texts()) {
         const int right = call.args[0] + 16 * static_cast<int>(call.text.size());
         for (int edge : f.listEdges)
-            if (call.args[1] < Mm(f.listBase) && call.args[0] < Mm(edge))
+            if (call.args[1] < Mm(f.listBase) && call.args[0] < Mm(edge)) {
                 EXPECT_LE(right, Mm(edge)) << call.text << " runs over the column edge";
+            }
         for (int edge : f.coordEdges)
             if (call.args[1] > Mm(15) && call.args[1] < Mm(30) && call.args[0] < Mm(edge) &&
-                call.args[0] < Mm(f.coordEdges.back()))
+                call.args[0] < Mm(f.coordEdges.back())) {
                 EXPECT_LE(right, Mm(edge)) << call.text << " runs over the co-ordinate column";
+            }
     }
 }
 

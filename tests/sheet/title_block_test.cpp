@@ -87,8 +87,9 @@ TEST(TitleBlock, TextsFitTheirCells) {
     for (const auto& call : page.canvas.Texts()) {
         // 2 x size pixels a character on the recording canvas.
         const int chars = static_cast<int>(Utf8Length(call.text));
-        if (call.args[0] >= FromRight(80))
+        if (call.args[0] >= FromRight(80)) {
             EXPECT_LE(call.args[0] + 2 * call.font.size * chars, cellRight) << call.text;
+        }
         if (call.text.rfind("SOURCE: …/", 0) == 0) {
             source = true;
             EXPECT_NE(call.text.find("/line7-SW-1002.pcf"), std::string::npos) << call.text;
