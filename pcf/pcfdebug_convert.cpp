@@ -13,6 +13,7 @@
 #include "pcf/pcfdebug_order.h"
 #include "pcf/tessapi.h"
 #include "pcf/text_helpers.h"
+#include "pcf/walk_layout.h"
 #include "preview/sheet_table.h"
 
 namespace {
@@ -151,6 +152,7 @@ bool PcfConversion::ReadModel(const std::string& jobFile) {
 
 void PcfConversion::WriteSheet(const std::string& ppvPath) {
     walk_ = WalkPipe(WalkPartsOf(model_));
+    LayOutAlongWalk(model_.components, walk_);
     const std::size_t parts = model_.components.size();
     rowOfPart_.assign(parts, 0);
     directionOf_.assign(parts, std::nullopt);
@@ -175,7 +177,9 @@ void PcfConversion::WriteSheet(const std::string& ppvPath) {
         AddFabricationSections(
             model_, walk_, rowOfPart_,
             [this](const PcfPoint& p) { return p.bore != 0 ? SizeOf(p).diameter : 0; }, sections_);
-    writer_.EndTable(SheetSectionLines(sections_));
+    ForEachSheetSectionLine(sections_,
+                            [this](std::string_view line) { writer_.WriteLineAfterTable(line); });
+    writer_.EndTable();
 
     for (const auto& [keyword, count] : model_.passedOver)
         program_.textfil.WriteLog("HINT: " + pcfPath_ + ": " + std::to_string(count) + " " +
@@ -302,7 +306,9 @@ void PcfConversion::BeginPartRow(const WalkStep& step, const char* kind) {
     pipelineOfRows_ = c.pipeline;
     results_.anyLength_ = results_.anyLength_ || HasExtent(c);
     writer_.BeginRow();
-    writer_.WriteCell(std::to_string(row_));
+    char number[16];
+    writer_.WriteCell(
+        std::string_view(number, std::to_chars(number, number + sizeof number, row_).ptr - number));
     writer_.WriteCell(kind);
 }
 

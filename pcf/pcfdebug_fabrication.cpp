@@ -250,6 +250,7 @@ void FilePoint(CubeIndex& cubes, const PcfPoint& p, int id) {
 std::vector<int> Fabrication::RowsAt(const PointList& points) {
     if (!rowCubes_) {
         rowCubes_.emplace(kCube, 3 * rows_.size());
+        rowPoints_.reserve(3 * rows_.size());
         for (int row = 1; row <= LastRow(); ++row)
             for (const PcfPoint* p : JointPoints(PartOfRow(row))) {
                 rowPoints_.emplace_back(row, p);
@@ -269,13 +270,17 @@ std::vector<int> Fabrication::RowsAt(const PointList& points) {
 
 bool Fabrication::FileWeldAt(const PcfPoint& p) {
     if (!weldCubes_) {
-        weldCubes_.emplace(kCube, 64);
+        std::vector<const PcfComponent*> welds;
         for (const PcfComponent& c : model_.components)
             if (PcfReader::Keywords()[c.keyword].part == PcfPart::kWeld)
-                for (const PcfPoint* q : WeldPoints(c)) {
-                    weldPoints_.push_back(q);
-                    FilePoint(*weldCubes_, *q, static_cast<int>(weldPoints_.size()) - 1);
-                }
+                welds.push_back(&c);
+        weldCubes_.emplace(kCube, 2 * welds.size());
+        weldPoints_.reserve(2 * welds.size());
+        for (const PcfComponent* c : welds)
+            for (const PcfPoint* q : WeldPoints(*c)) {
+                weldPoints_.push_back(q);
+                FilePoint(*weldCubes_, *q, static_cast<int>(weldPoints_.size()) - 1);
+            }
     }
     bool found = false;
     Near(*weldCubes_, p, [&](int id) { found = found || Distance(*weldPoints_[id], p) <= kJoin; });
@@ -333,6 +338,10 @@ void Fabrication::AddWeld(SheetWeld weld, const PcfPoint& at) {
 // beside the rows it touches: before the row it is entered at, or after the
 // row whose end it joins.
 void Fabrication::NumberWelds() {
+    // At most one weld for each WELD of the file and each row's entry.
+    std::size_t most = rows_.size();
+    for (const WalkStep& step : walk_.steps) most += rowOfPart_[step.part] <= 0;
+    welds_.reserve(most);
     std::vector<int> welds;  // the file's WELDs met since the last row
     int before = 0;
     for (const WalkStep& step : walk_.steps) {
@@ -537,6 +546,7 @@ void Fabrication::AddTo(SheetSections& s) {
         before = name;
     }
 
+    s.ends.reserve(last);
     for (int r = 1; r <= last; ++r) {
         const std::optional<Joint>& joint = entryJoint_[r];
         const std::string_view entry =

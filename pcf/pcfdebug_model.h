@@ -17,24 +17,15 @@ class PcfReader;
 struct PcfComponent {
     static constexpr int kMostBranches = 2;
 
-    int keyword = 0;    // its index in PcfReader::Keywords()
-    int pipeline = 0;   // the pipeline block it stands in, from 0
-    int line = 0;       // the line of its keyword
-    int endPoints = 0;  // END-POINT lines read, the first two kept
-    PcfPoint ends[2];
-    bool hasCentre = false;
-    PcfPoint centre;
+    // What is asked of every part first, kept together ahead of its points.
+    int keyword = 0;      // its index in PcfReader::Keywords()
+    int pipeline = 0;     // the pipeline block it stands in, from 0
+    int line = 0;         // the line of its keyword
+    int endPoints = 0;    // END-POINT lines read, the first two kept
     int branchCount = 0;  // BRANCHn-POINTs kept, n = 1 and 2
-    PcfPoint branches[kMostBranches];
-    // The file's ANGLE word as written, empty when it gives none, and its value.
-    std::string angleWord;
-    double angle = 0;
-    double bendRadius = 0;  // BEND-RADIUS, 0 when not given
-    std::string tag;
-    // An END-POSITION-OPEN written right after it (welds between): the point
-    // of the open end.
-    bool hasOpenEnd = false;
-    PcfPoint openEnd;
+    // Its texts in PcfModel::details, -1 when it has none.
+    int details = -1;
+    bool hasCentre = false;
     // It gets a row of the sheet.
     bool row = false;
     // It is there already (STATUS DOTTED-..., MATERIAL-LIST EXCLUDE): shown
@@ -44,8 +35,19 @@ struct PcfComponent {
     // FABRICATION) or at erection (ERECTION-ITEM, CATEGORY ERECTION).
     bool fabrication = false;
     bool erection = false;
-    // Its texts in PcfModel::details, -1 when it has none.
-    int details = -1;
+    // An END-POSITION-OPEN written right after it (welds between): the point
+    // of the open end is `openEnd`.
+    bool hasOpenEnd = false;
+
+    PcfPoint ends[2];
+    PcfPoint centre;
+    PcfPoint branches[kMostBranches];
+    // The file's ANGLE word as written, empty when it gives none, and its value.
+    double angle = 0;
+    double bendRadius = 0;  // BEND-RADIUS, 0 when not given
+    std::string angleWord;
+    std::string tag;
+    PcfPoint openEnd;
 
     bool HasPoint() const { return endPoints > 0 || hasCentre || branchCount > 0; }
 };

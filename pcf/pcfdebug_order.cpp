@@ -29,8 +29,11 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
         WalkPart part;
         part.pipeline = c.pipeline;
         part.givesRow = c.row;
-        for (int i = 0; i < c.endPoints && i < 2; ++i)
+        const int ends = std::min(c.endPoints, 2);
+        part.ends.reserve(ends);
+        for (int i = 0; i < ends; ++i)
             part.ends.push_back({At(c.ends[i]), IsFlangedEnd(c.ends[i], keyword)});
+        part.branches.reserve(c.branchCount);
         for (int i = 0; i < c.branchCount; ++i) part.branches.push_back(At(c.branches[i]));
         part.onHeader = keyword.onHeader && c.hasCentre;
         if (c.hasCentre)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pcf/quick_decimal.h"
 #include "pcf/text_helpers.h"
 
 namespace {
@@ -124,8 +125,9 @@ int PcfReader::KeywordIndex(std::string_view text) {
     // Every keyword is one short word that starts with a capital.
     if (text.empty() || text.size() >= lookUp.byLength.size() || text[0] < 'A' || text[0] > 'Z')
         return -1;
+    // Keywords of one length mostly differ in their last letter already.
     for (const auto& [keyword, index] : lookUp.byLength[text.size()])
-        if (text == keyword)
+        if (keyword.back() == text.back() && text == keyword)
             return index;
     return -1;
 }
@@ -267,7 +269,9 @@ bool PcfReader::AtEnd() {
 
 double PcfReader::Number(std::string_view word) {
     double value = 0;
-    // Nearly every number word of a PCF is a plain decimal number.
+    // Nearly every number word of a PCF is a short plain decimal number.
+    if (QuickDecimal(word, value))
+        return value;
     if (!word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '-' || word[0] == '.')) {
         const char* end = word.data() + word.size();
         auto res = std::from_chars(word.data(), end, value);
@@ -309,26 +313,38 @@ double PcfReader::Number(std::string_view word) {
 }
 
 PcfPoint PcfReader::ParsePoint(std::string_view text, double scale) {
-    // Words 2 to 6 of the line: x, y, z, the bore and the end type.
-    std::string_view words[6];
-    std::size_t pos = 0;
-    const std::size_t size = text.size();
-    for (std::string_view& word : words) {
-        while (pos < size && IsSpaceOrTab(text[pos])) ++pos;
-        std::size_t end = pos;
-        while (end < size && !IsSpaceOrTab(text[end])) ++end;
-        word = text.substr(pos, end - pos);
-        pos = end;
+    // Words 2 to 6 of the line: x, y, z, the bore and the end type. Nearly
+    // every number is read in the pass that finds the end of its word.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    auto skipBlanks = [&] {
+        while (at != end && IsSpaceOrTab(*at)) ++at;
+    };
+    auto skipWord = [&] {
+        while (at != end && !IsSpaceOrTab(*at)) ++at;
+    };
+    skipBlanks();
+    skipWord();  // the keyword
+    double numbers[4] = {};
+    bool given[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        skipBlanks();
+        const char* const first = at;
+        bool quick = false;
+        at = QuickDecimalWord(first, end, numbers[i], quick);
+        given[i] = at != first;
+        // A missing bore is none; a missing co-ordinate reads as any other word.
+        if (!quick && (i < 3 || given[i]))
+            numbers[i] = Number(std::string_view(first, at - first));
     }
     PcfPoint point;
-    point.x = Number(words[1]) * scale;
-    point.y = Number(words[2]) * scale;
-    point.z = Number(words[3]) * scale;
-    if (!words[4].empty()) {
-        double bore = Number(words[4]);
-        point.bore = bore > 0 ? bore : 0;
-    }
-    for (std::size_t i = 0; i < point.endType.size() && i < words[5].size(); ++i)
-        point.endType[i] = words[5][i];
+    point.x = numbers[0] * scale;
+    point.y = numbers[1] * scale;
+    point.z = numbers[2] * scale;
+    if (given[3])
+        point.bore = numbers[3] > 0 ? numbers[3] : 0;
+    skipBlanks();
+    for (std::size_t i = 0; i < point.endType.size() && at != end && !IsSpaceOrTab(*at); ++i, ++at)
+        point.endType[i] = *at;
     return point;
 }

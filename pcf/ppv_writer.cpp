@@ -61,32 +61,28 @@ int QuickFixedText(double value, int decimals, int width, char* out) {
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-6)
         return -1;
-    const long long rounded = whole + (fraction > 0.5 ? 1 : 0);
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
-    const int count = static_cast<int>(end - digits);
+    const auto rounded = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+    // Written backwards from the end: the decimals, the point, the whole
+    // part (at least "0"), the sign.
     char buf[32];
-    int n = 0;
+    char* const last = buf + sizeof buf;
+    char* at = last;
+    unsigned long long rest = rounded;
+    for (int i = 0; i < decimals; ++i, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
+    if (decimals > 0)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     if (std::signbit(value) && rounded != 0)
-        buf[n++] = '-';
-    if (count <= decimals) {
-        buf[n++] = '0';
-    } else {
-        std::memcpy(buf + n, digits, count - decimals);
-        n += count - decimals;
-    }
-    if (decimals > 0) {
-        buf[n++] = '.';
-        for (int i = count; i < decimals; ++i) buf[n++] = '0';
-        const int fromDigit = count > decimals ? count - decimals : 0;
-        std::memcpy(buf + n, digits + fromDigit, count - fromDigit);
-        n += count - fromDigit;
-    }
+        *--at = '-';
+    const int n = static_cast<int>(last - at);
     const int pad = width != 100 && width > n ? width - n : 0;
     if (pad + n > kQuickTextRoom)
         return -1;
-    std::memset(out, ' ', pad);
-    std::memcpy(out + pad, buf, n);
+    for (int i = 0; i < pad; ++i) out[i] = ' ';
+    for (int i = 0; i < n; ++i) out[pad + i] = at[i];
     return pad + n;
 }
 
@@ -98,6 +94,15 @@ std::string FixedCellText(double value, int decimals, int width) {
     if (n >= 0)
         return std::string(text, n);
     return NumToText(width, decimals, value);
+}
+
+void AppendFixedCellText(std::string& to, double value, int decimals, int width) {
+    char text[kQuickTextRoom];
+    const int n = QuickFixedText(value, decimals, width, text);
+    if (n >= 0)
+        to.append(text, n);
+    else
+        to += NumToText(width, decimals, value);
 }
 
 std::string NumberCellText(double value, int decimals) {
@@ -136,16 +141,41 @@ void PpvWriter::CreatePpv(const std::string& path) {
     nonFiniteNumbers = 0;
     header_.reset();
     table_.clear();
+    afterTable_.clear();
     Remember(textfil_.OpenForNewFile(file_, path));
 }
 
 void PpvWriter::AppendLine(std::string& to, std::string_view text) {
-    // Most lines are ASCII, which reads the same in both code pages.
+    // Most lines are short cells of ASCII, which reads the same in both code
+    // pages: they go in with their line end in one piece.
+    char line[kShortLine + 2];
+    if (text.size() <= kShortLine) {
+        unsigned char bits = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            line[i] = text[i];
+            bits |= static_cast<unsigned char>(text[i]);
+        }
+        if (bits < 0x80) {
+            line[text.size()] = '\r';
+            line[text.size() + 1] = '\n';
+            to.append(line, text.size() + 2);
+            return;
+        }
+    }
     if (IsAscii(text))
         to.append(text);
     else
         to += Utf8ToCp1252(text);
     to.append("\r\n", 2);
+}
+
+void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
+    for (char ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
+            AppendLine(to, ShownText(text));
+            return;
+        }
+    AppendLine(to, text);
 }
 
 void PpvWriter::WriteBytes(const std::string& bytes) {
@@ -216,7 +246,10 @@ std::string PpvWriter::HeaderLines() {
 }
 
 void PpvWriter::BeginRow() {
-    AppendLine(table_, "BEGIN ROW " + std::to_string(rowCounter));
+    char line[32] = "BEGIN ROW ";
+    const std::size_t prefix = std::strlen(line);
+    char* const end = std::to_chars(line + prefix, line + sizeof line, rowCounter).ptr;
+    AppendLine(table_, std::string_view(line, end - line));
     ++rowCounter;
 }
 
@@ -249,22 +282,28 @@ void PpvWriter::WriteFixedCell(double value, int decimals, int width) {
 void PpvWriter::EndRow() {
     if (rowCounter > 1)
         mostPartCells_ = std::max(mostPartCells_, cellCounter);
-    AppendLine(table_, "END ROW");
-    AppendLine(table_, "");
+    table_.append("END ROW\r\n\r\n");
     cellCounter = 0;
+}
+
+void PpvWriter::WriteLineAfterTable(std::string_view line) {
+    AppendShownLine(afterTable_, line);
 }
 
 void PpvWriter::EndTable(const std::vector<std::string>& after) {
     AppendLine(table_, "END TABLE");
-    for (const std::string& line : after) AppendLine(table_, ShownText(line));
+    for (const std::string& line : after) AppendShownLine(afterTable_, line);
     // A file that could not be created takes nothing; its failure is kept once
     // instead of counting every line as another error.
     if (file_.IsOpen()) {
         if (header_)
             WriteBytes(HeaderLines());
         WriteBytes(table_);
+        WriteBytes(afterTable_);
     }
     table_.clear();
     table_.shrink_to_fit();
+    afterTable_.clear();
+    afterTable_.shrink_to_fit();
     Remember(textfil_.CloseTextFile(file_));
 }

@@ -14,6 +14,8 @@ std::string ScientificText(double value);
 std::string NumberCellText(double value, int decimals);
 // The value as NumToText(width, decimals, value) writes it (decimals from 0).
 std::string FixedCellText(double value, int decimals, int width);
+// The same, added to the end of `to`.
+void AppendFixedCellText(std::string& to, double value, int decimals, int width);
 
 // The header values that a conversion puts into a sheet file; every other
 // header line is fixed, but for the last row index that the table gives.
@@ -55,6 +57,9 @@ class PpvWriter {
     // A number as FixedCellText(value, decimals, width) writes it.
     void WriteFixedCell(double value, int decimals, int width);
     void EndRow();
+    // A line after "END TABLE" (a line of the sheet's sections), written
+    // when the table ends, before the lines EndTable is given.
+    void WriteLineAfterTable(std::string_view line);
     // Writes the header, the rows, "END TABLE" and the lines that follow it
     // (the sheet's sections), and closes the file.
     void EndTable(const std::vector<std::string>& after = {});
@@ -63,7 +68,11 @@ class PpvWriter {
     int OutputError() const { return outputError_; }
 
   private:
+    // Cells up to this long are taken in one piece with their line end.
+    static constexpr std::size_t kShortLine = 30;
     static void AppendLine(std::string& to, std::string_view text);
+    // A line as it is shown: one line whatever it holds.
+    static void AppendShownLine(std::string& to, std::string_view text);
     std::string HeaderLines();
     std::string LastRowText() const;
     void WriteBytes(const std::string& bytes);
@@ -73,7 +82,8 @@ class PpvWriter {
     TextFileLayer& textfil_;
     TextFile file_;
     std::optional<PpvHeader> header_;
-    std::string table_;  // the lines after the header, in Windows-1252
+    std::string table_;       // the lines after the header, in Windows-1252
+    std::string afterTable_;  // the lines after "END TABLE", the same
     int outputError_ = 0;
     // The most cells of a part row (the heading row aside) in the file in hand.
     int mostPartCells_ = 0;

@@ -15,10 +15,6 @@ constexpr const char* kWelds = "WELDS";
 constexpr const char* kSpools = "SPOOLS";
 constexpr const char* kEnds = "ENDS";
 
-std::string OneDecimal(double value) {
-    return FixedCellText(value, 1, 100);
-}
-
 // The first `count` - 1 fields split at ";", the last one the rest of the line.
 bool SplitFields(std::string_view line, std::size_t count, std::vector<std::string>& fields) {
     fields.clear();
@@ -44,10 +40,10 @@ bool ReadReal(const std::string& text, double& value) {
 }
 
 // An item's line: its fields joined by ";". A sheet of many welds writes
-// tens of thousands of them.
+// tens of thousands of them, all through the one line kept here.
 class ItemLine {
   public:
-    ItemLine() { line_.reserve(64); }
+    explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {}
     ItemLine& Text(std::string_view text) {
         if (!first_)
             line_ += ';';
@@ -60,22 +56,36 @@ class ItemLine {
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         return Text(std::string_view(digits, end - digits));
     }
-    ItemLine& Decimal(double value) { return Text(OneDecimal(value)); }
-    std::string Take() { return std::move(line_); }
+    ItemLine& Decimal(double value) {
+        Text({});
+        AppendFixedCellText(line_, value, 1, 100);
+        return *this;
+    }
+    // Hands the line on and starts the next one.
+    void Take() {
+        take_(line_);
+        line_.clear();
+        first_ = true;
+    }
 
   private:
+    const std::function<void(std::string_view)>& take_;
     std::string line_;
     bool first_ = true;
 };
 
 template <typename Item, typename Write>
-void AppendSection(std::vector<std::string>& lines, const char* name,
+void AppendSection(const std::function<void(std::string_view)>& take, const char* name,
                    const std::vector<Item>& items, Write write) {
     if (items.empty())
         return;
-    lines.push_back(std::string("BEGIN ") + name);
-    for (const Item& item : items) lines.push_back(write(item));
-    lines.push_back(std::string("END ") + name);
+    take(std::string("BEGIN ") + name);
+    ItemLine line(take);
+    for (const Item& item : items) {
+        write(line, item);
+        line.Take();
+    }
+    take(std::string("END ") + name);
 }
 
 }  // namespace
@@ -85,17 +95,16 @@ bool SheetSections::Empty() const {
            spools.empty() && ends.empty();
 }
 
-std::vector<std::string> SheetSectionLines(const SheetSections& s) {
-    std::vector<std::string> lines;
-    AppendSection(lines, kRuns, s.runs,
-                  [](const SheetRunStart& r) { return ItemLine().Int(r.row).Text(r.mark).Take(); });
-    AppendSection(lines, kPipelines, s.pipelines, [](const SheetPipeline& p) {
-        return ItemLine().Int(p.row).Text(p.spec).Text(p.name).Take();
+void ForEachSheetSectionLine(const SheetSections& s,
+                             const std::function<void(std::string_view)>& take) {
+    AppendSection(take, kRuns, s.runs,
+                  [](ItemLine& line, const SheetRunStart& r) { line.Int(r.row).Text(r.mark); });
+    AppendSection(take, kPipelines, s.pipelines, [](ItemLine& line, const SheetPipeline& p) {
+        line.Int(p.row).Text(p.spec).Text(p.name);
     });
-    AppendSection(lines, kExisting, s.existing, [](int row) { return ItemLine().Int(row).Take(); });
-    AppendSection(lines, kWelds, s.welds, [](const SheetWeld& w) {
-        return ItemLine()
-            .Text(w.number)
+    AppendSection(take, kExisting, s.existing, [](ItemLine& line, int row) { line.Int(row); });
+    AppendSection(take, kWelds, s.welds, [](ItemLine& line, const SheetWeld& w) {
+        line.Text(w.number)
             .Int(w.rowBefore)
             .Int(w.rowAfter)
             .Decimal(w.diameter)
@@ -103,14 +112,18 @@ std::vector<std::string> SheetSectionLines(const SheetSections& s) {
             .Decimal(w.x)
             .Decimal(w.y)
             .Decimal(w.z)
-            .Text(w.identifier)
-            .Take();
+            .Text(w.identifier);
     });
-    AppendSection(lines, kSpools, s.spools,
-                  [](const SheetSpool& p) { return ItemLine().Int(p.row).Text(p.name).Take(); });
-    AppendSection(lines, kEnds, s.ends, [](const SheetRowEnds& e) {
-        return ItemLine().Int(e.row).Text(e.entry).Text(e.exit).Take();
+    AppendSection(take, kSpools, s.spools,
+                  [](ItemLine& line, const SheetSpool& p) { line.Int(p.row).Text(p.name); });
+    AppendSection(take, kEnds, s.ends, [](ItemLine& line, const SheetRowEnds& e) {
+        line.Int(e.row).Text(e.entry).Text(e.exit);
     });
+}
+
+std::vector<std::string> SheetSectionLines(const SheetSections& s) {
+    std::vector<std::string> lines;
+    ForEachSheetSectionLine(s, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Facts of a sheet that are not cells of a part row. A sheet file carries them
@@ -71,7 +73,11 @@ struct SheetSections {
     void Clear() { *this = SheetSections(); }
 };
 
-// The lines of every section that has items, without line ends.
+// The lines of every section that has items, without line ends, one at a time
+// to `line`; each is valid only during its call.
+void ForEachSheetSectionLine(const SheetSections& sections,
+                             const std::function<void(std::string_view)>& line);
+// The same lines, gathered.
 std::vector<std::string> SheetSectionLines(const SheetSections& sections);
 
 // Takes the lines after "END TABLE" one at a time into `sections`. Lines of

@@ -105,6 +105,10 @@ TEST_F(ReaderTest, PointsHoldCoordinatesBoreAndEndType) {
         {"END-POINT 0 0 0 -40", 1, 0, 0, 0, 0, "", 0},
         {"END-POINT 1 2 40 2.0000 SW", 25.4, 25.4, 50.8, 1016, 2, "SW", 0},
         {"END-POINT 1e999 nan -INF 50", 1, 0, 0, 0, 50, "", 3},
+        // tabs between the words, an end type longer than its cell, words missing
+        {"  END-POINT\t-.5\t\t7. 12345678901234567 40 FLANGED", 1, -0.5, 7, 12345678901234567.0, 40,
+         "FLA", 0},
+        {"END-POINT 5", 1, 5, 0, 0, 0, "", 0},
     };
     for (const auto& c : cases) {
         reader.nonFiniteNumbers = 0;

@@ -109,7 +109,7 @@ TEST(BmpReader, DamagedOrUnsupportedFilesAreNotBitmaps) {
     const Damage cases[] = {
         {"empty", [](Bytes& b) { b.clear(); }},
         {"wrong magic", [](Bytes& b) { b[0] = 'P'; }},
-        {"pixel data cut short", [](Bytes& b) { b.resize(b.size() - 1); }},
+        {"pixel data cut short", [](Bytes& b) { b.pop_back(); }},
         {"header cut short", [](Bytes& b) { b.resize(30); }},
         {"run-length compressed", [](Bytes& b) { Put32(b, 30, 1); }},
         {"16 bits per pixel", [](Bytes& b) { Put16(b, 28, 16); }},
