@@ -429,11 +429,17 @@ TEST(PrintedPages, TheListsNameEveryPartToMakeEveryWeldAndEveryCut) {
             }
         }
     }
-    // The checks met the files' descriptions, welds, cuts and existing parts.
-    EXPECT_GT(described, 1000);
-    EXPECT_GT(welds, 800);
-    EXPECT_GT(cuts, 500);
-    EXPECT_GT(existing, 20);
+    // The checks met the files' descriptions, welds, cuts and existing parts;
+    // without the shared files, only the examples' welds and cuts.
+    if (fs::is_directory(VIMO_CORPUS_DIR)) {
+        EXPECT_GT(described, 1000);
+        EXPECT_GT(welds, 800);
+        EXPECT_GT(cuts, 500);
+        EXPECT_GT(existing, 20);
+    } else {
+        EXPECT_GT(welds, 0);
+        EXPECT_GT(cuts, 10);
+    }
     std::printf("%d descriptions, %d welds, %d cuts, %d parts there already checked\n", described,
                 welds, cuts, existing);
 }
