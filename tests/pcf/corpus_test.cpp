@@ -257,13 +257,7 @@ std::vector<std::string> WithoutWeldPlaces(std::vector<std::string> lines) {
         }
         if (!inWelds)
             continue;
-        // NUMBER;ROWBEFORE;ROWAFTER;DIAMETER;KIND;X;Y;Z;IDENTIFIER
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        for (std::size_t at; fields.size() < 8 && (at = line.find(';', from)) != std::string::npos;
-             from = at + 1)
-            fields.push_back(line.substr(from, at - from));
-        fields.push_back(line.substr(from));
+        const std::vector<std::string> fields = row_ties::WeldItemFields(line);
         if (fields.size() == 9)
             line = fields[0] + ";" + fields[1] + ";" + fields[2] + ";" + fields[3] + ";" +
                    fields[4] + ";" + fields[8];

@@ -20,6 +20,19 @@ using Row = std::vector<std::string>;
 
 inline constexpr double kOneDecimal = 0.051;  // a value written with one decimal
 
+// The fields of a WELDS item (NUMBER;ROWBEFORE;ROWAFTER;DIAMETER;KIND;X;Y;Z;
+// IDENTIFIER); the identifier may hold ";" itself. Fewer fields when the item
+// has fewer.
+inline std::vector<std::string> WeldItemFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t at; fields.size() < 8 && (at = line.find(';', from)) != std::string::npos;
+         from = at + 1)
+        fields.push_back(line.substr(from, at - from));
+    fields.push_back(line.substr(from));
+    return fields;
+}
+
 inline std::optional<ModelPoint> EntryOf(const Row& row) {
     if (row.size() < 10 || row[7].empty())
         return std::nullopt;

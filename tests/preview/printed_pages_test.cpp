@@ -254,12 +254,7 @@ std::vector<std::vector<std::string>> WeldItems(const WrittenSheet& sheet) {
         }
         if (!in)
             continue;
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        for (std::size_t to; fields.size() < 8 && (to = line.find(';', from)) != std::string::npos;
-             from = to + 1)
-            fields.push_back(line.substr(from, to - from));
-        fields.push_back(line.substr(from));
+        std::vector<std::string> fields = row_ties::WeldItemFields(line);
         if (fields.size() == 9)
             items.push_back(fields);
     }
