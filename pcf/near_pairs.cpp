@@ -83,6 +83,7 @@ struct Standing {
 
 std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& points, double reach) {
     std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(points.size());  // a point mostly meets one other
     const double perCube = 1 / (kCubesPerReach * reach);
     const double margin = 1 / kCubesPerReach;  // the reach, in cubes
     const int count = static_cast<int>(points.size());
@@ -101,8 +102,19 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
         const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
         return dx * dx + dy * dy + dz * dz <= reach2;
     };
+    // A part's first point mostly lies where the part before it ended: the
+    // place of the point before is tried first.
+    int placeBefore = -1;
     for (int i = 0; i < count; ++i) {
         const WalkPoint& p = points[i];
+        if (placeBefore >= 0) {
+            const WalkPoint& q = points[standing[placeBefore].point];
+            if (q.x == p.x && q.y == p.y && q.z == p.z) {
+                pairs.emplace_back(standing[placeBefore].point, i);
+                continue;
+            }
+        }
+        placeBefore = -1;
         Standing s{i, 0, {}, 0};
         double in[3];
         if (!CubeAlong(p.x, perCube, s.cube[0], in[0]) ||
@@ -115,10 +127,12 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             return q.x == p.x && q.y == p.y && q.z == p.z;
         });
         if (place >= 0) {
+            placeBefore = place;
             pairs.emplace_back(standing[place].point, i);
             continue;
         }
         place = static_cast<int>(standing.size());
+        placeBefore = place;
         for (int axis = 0; axis < 3; ++axis)
             s.sides |= ((in[axis] < margin ? 1u : 0u) | (in[axis] > 1 - margin ? 2u : 0u))
                        << (2 * axis);
