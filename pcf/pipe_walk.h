@@ -24,9 +24,9 @@ struct WalkEnd {
     bool flanged = false;
 };
 
-// The points of one kind of a part. A part of a PCF keeps at most two ends
-// and two branches, as the model does; they stand inside the part, so that a
-// pipeline of many thousand parts is not as many small allocations.
+// The ends of a part. A part of a PCF keeps at most two, as the model does;
+// they stand inside the part, so that a pipeline of many thousand parts is not
+// as many small allocations.
 template <typename Point>
 class PartPoints {
   public:
@@ -59,11 +59,11 @@ struct WalkPart {
     // False for parts that give no row (welds, gaskets, bolts, instruments and
     // other passed-over parts): they only join what they touch.
     bool givesRow = true;
-    PartPoints<WalkEnd> ends;        // its END-POINTs, in file order
-    PartPoints<WalkPoint> branches;  // its BRANCHn-POINTs, n = 1, 2
     // A part that stands on a header (olet, tee-stub, set-on) has its centre
     // point on the header pipe's axis; it is entered there.
     bool onHeader = false;
+    PartPoints<WalkEnd> ends;         // its END-POINTs, in file order
+    std::vector<WalkPoint> branches;  // its BRANCHn-POINTs, n = 1, 2, ...
     WalkPoint centre;
     // For a pipe: its outside radius, the distance from its axis within which
     // a centre point stands on it. 0 for any other part.
