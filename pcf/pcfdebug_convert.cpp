@@ -71,7 +71,7 @@ bool HasExtent(const PcfComponent& c) {
     for (int i = 0; i < c.endPoints && i < 2; ++i) see(c.ends[i]);
     if (c.hasCentre)
         see(c.centre);
-    for (int i = 0; i < c.branchCount; ++i) see(c.Branch(i));
+    for (int i = 0; i < c.branchCount; ++i) see(c.branches[i]);
     return extent;
 }
 
@@ -324,7 +324,7 @@ void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const
     }
     writer_.WriteCell(c.tag);
     if (c.hasOpenEnd) {
-        for (const std::string& cell : OpenEndCells(c.OpenEnd())) writer_.WriteCell(cell);
+        for (const std::string& cell : OpenEndCells(c.openEnd)) writer_.WriteCell(cell);
     } else {
         for (const char* cell : {"FORW", "SB", "El", "", "", "", "", ""}) writer_.WriteCell(cell);
     }
@@ -513,7 +513,7 @@ void PcfConversion::BendRow(const WalkStep& step, const char* kind) {
     writer_.WriteNumberCell(0, kAngleDecimals);
     writer_.WriteCell(RotationWord(rotation));
     // A bend with a branch (a teed bend) shows its branch's size beside its own.
-    FinishRow(step, sized, c.branchCount > 0 ? &c.Branch(0) : nullptr);
+    FinishRow(step, sized, c.branchCount > 0 ? &c.branches[0] : nullptr);
 }
 
 void PcfConversion::TeeRow(const WalkStep& step) {
@@ -523,7 +523,7 @@ void PcfConversion::TeeRow(const WalkStep& step) {
     writer_.WriteNumberCell(LengthOfEnds(c), program_.LengthDecimals);
     const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex);
     const PcfPoint* exit = PointOf(c, step.exitKind, step.exitIndex);
-    const PcfPoint* branch = c.branchCount > 0 ? &c.Branch(0) : nullptr;
+    const PcfPoint* branch = c.branchCount > 0 ? &c.branches[0] : nullptr;
     // Where the branch leaves the run: the centre point, else the foot of
     // the branch point on the run.
     PcfPoint base;
@@ -578,7 +578,7 @@ void PcfConversion::SaddleRow(const WalkStep& step, const char* kind) {
     const PcfComponent& c = model_.components[step.part];
     BeginPartRow(step, kind);
     writer_.WriteNumberCell(0, program_.LengthDecimals);
-    const PcfPoint* branch = c.branchCount > 0 ? &c.Branch(0) : nullptr;
+    const PcfPoint* branch = c.branchCount > 0 ? &c.branches[0] : nullptr;
     if (branch && c.hasCentre) {
         if (std::optional<Vector3> out = Direction(Between(c.centre, *branch))) {
             // Its branch's first bend turns against the header it stands on.

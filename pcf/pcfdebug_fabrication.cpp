@@ -219,7 +219,7 @@ Fabrication::Fabrication(const PcfModel& model, const PipeWalk& walk,
 PointList Fabrication::JointPoints(const PcfComponent& c) const {
     PointList points;
     for (int i = 0; i < std::min(c.endPoints, 2); ++i) points.Add(&c.ends[i]);
-    for (int i = 0; i < c.branchCount; ++i) points.Add(&c.Branch(i));
+    for (int i = 0; i < c.branchCount; ++i) points.Add(&c.branches[i]);
     if (c.hasCentre && PcfReader::Keywords()[c.keyword].onHeader)
         points.Add(&c.centre);
     return points;
@@ -231,7 +231,7 @@ PointList Fabrication::WeldPoints(const PcfComponent& c) const {
     if (points.empty() && c.hasCentre)
         points.Add(&c.centre);
     if (points.empty() && c.branchCount > 0)
-        points.Add(&c.Branch(0));
+        points.Add(&c.branches[0]);
     return points;
 }
 

@@ -213,7 +213,7 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
     } else if (word.size() == 13 && word.substr(0, 6) == "BRANCH" && word.substr(7) == "-POINT") {
         // BRANCH1-POINT, then BRANCH2-POINT
         if (word[6] == '1' + c.branchCount && c.branchCount < PcfComponent::kMostBranches)
-            c.Rare().branches[c.branchCount++] = point();
+            c.branches[c.branchCount++] = point();
     } else if (word == "CO-ORDS") {
         if (!hasCoords_)
             coords_ = point();
@@ -354,7 +354,7 @@ void PcfModelReader::EndComponent() {
                 (current.endPoints > 0 || hasCoords_)) {
                 PcfComponent& before = m.components[lastRow_];
                 before.hasOpenEnd = true;
-                before.Rare().openEnd = current.endPoints > 0 ? current.ends[0] : coords_;
+                before.openEnd = current.endPoints > 0 ? current.ends[0] : coords_;
             }
             break;
         case PcfPart::kWeld:

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -37,36 +36,20 @@ struct PcfComponent {
     bool fabrication = false;
     bool erection = false;
     // An END-POSITION-OPEN written right after it (welds between): the point
-    // of the open end is OpenEnd().
+    // of the open end is `openEnd`.
     bool hasOpenEnd = false;
 
     PcfPoint ends[2];
     PcfPoint centre;
+    PcfPoint branches[kMostBranches];
     // The file's ANGLE word as written, empty when it gives none, and its value.
     double angle = 0;
     double bendRadius = 0;  // BEND-RADIUS, 0 when not given
     std::string angleWord;
     std::string tag;
-
-    // Points that few parts have, kept apart so that a model of many
-    // thousand parts stays small: the branches of a tee or a part on a
-    // header, and the open end written after a part.
-    struct RarePoints {
-        PcfPoint branches[kMostBranches];  // BRANCH1-POINT, BRANCH2-POINT
-        PcfPoint openEnd;
-    };
-    std::unique_ptr<RarePoints> rare;  // none until a part has one of them
+    PcfPoint openEnd;
 
     bool HasPoint() const { return endPoints > 0 || hasCentre || branchCount > 0; }
-    // Its branch i, i < branchCount.
-    const PcfPoint& Branch(int i) const { return rare->branches[i]; }
-    // Its open end, where hasOpenEnd.
-    const PcfPoint& OpenEnd() const { return rare->openEnd; }
-    RarePoints& Rare() {
-        if (!rare)
-            rare = std::make_unique<RarePoints>();
-        return *rare;
-    }
 };
 
 // What a component says of itself beyond its points. Texts are whole, as

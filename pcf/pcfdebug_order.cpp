@@ -32,7 +32,7 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
         const int ends = std::min(c.endPoints, 2);
         for (int i = 0; i < ends; ++i)
             part.ends.push_back({At(c.ends[i]), IsFlangedEnd(c.ends[i], keyword)});
-        for (int i = 0; i < c.branchCount; ++i) part.branches.push_back(At(c.Branch(i)));
+        for (int i = 0; i < c.branchCount; ++i) part.branches.push_back(At(c.branches[i]));
         part.onHeader = keyword.onHeader && c.hasCentre;
         if (c.hasCentre)
             part.centre = At(c.centre);
@@ -52,7 +52,7 @@ const PcfPoint* WalkPointOf(const PcfComponent& c, WalkEntryKind kind, int index
         case WalkEntryKind::kEnd:
             return index >= 0 && index < std::min(c.endPoints, 2) ? &c.ends[index] : nullptr;
         case WalkEntryKind::kBranch:
-            return index >= 0 && index < c.branchCount ? &c.Branch(index) : nullptr;
+            return index >= 0 && index < c.branchCount ? &c.branches[index] : nullptr;
         case WalkEntryKind::kCentre:
             return c.hasCentre ? &c.centre : nullptr;
         case WalkEntryKind::kNone:

@@ -141,8 +141,8 @@ TEST_F(ReaderTest, PointsAndAttributesAreReadByTheirKeyword) {
     ASSERT_EQ(tee.endPoints, 2);
     EXPECT_EQ(tee.ends[1].x, 200);
     ASSERT_EQ(tee.branchCount, 1);
-    EXPECT_EQ(tee.Branch(0).y, 150);
-    EXPECT_EQ(tee.Branch(0).bore, 100);
+    EXPECT_EQ(tee.branches[0].y, 150);
+    EXPECT_EQ(tee.branches[0].bore, 100);
     EXPECT_TRUE(tee.hasCentre);
     EXPECT_EQ(tee.tag, "T-1");
     const PcfComponent& flange = model.components[1];
@@ -235,9 +235,9 @@ TEST_F(ReaderTest, WhatIsKeptOfWhichComponent) {
     EXPECT_DOUBLE_EQ(model.weldGap, 5);
     // an open end belongs to the row part written before it, welds between
     EXPECT_TRUE(model.components[0].hasOpenEnd);
-    EXPECT_EQ(model.components[0].OpenEnd().z, 4);
+    EXPECT_EQ(model.components[0].openEnd.z, 4);
     EXPECT_TRUE(model.components[4].hasOpenEnd);
-    EXPECT_EQ(model.components[4].OpenEnd().x, 7);
+    EXPECT_EQ(model.components[4].openEnd.x, 7);
     ASSERT_EQ(model.passedOver.size(), 1u);
     EXPECT_EQ(model.passedOver[0], (std::pair<std::string, int>{"INSTRUMENT", 2}));
 }
