@@ -70,13 +70,18 @@ class SlotTable {
     std::vector<int> slots_;
 };
 
+// The number of a cube along one axis (0 x, 1 y, 2 z), as its key keeps it.
+std::int64_t AxisOf(std::uint64_t key, int axis) {
+    return static_cast<std::int64_t>((key >> ((2 - axis) * kAxisBits)) & kAxisMask);
+}
+
+// Kept small: the points are visited again and again in random order.
 struct Standing {
     int point;
-    std::uint64_t key;  // its cube, each axis's number kept to its lowest 21 bits
-    std::int64_t cube[3];
     // For each axis (2 bits each): 1 when the point lies within reach of the
     // cube's lower side, 2 of its upper side.
     unsigned sides;
+    std::uint64_t key;  // its cube, each axis's number kept to its lowest 21 bits
 };
 
 }  // namespace
@@ -115,11 +120,11 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             }
         }
         placeBefore = -1;
-        Standing s{i, 0, {}, 0};
+        Standing s{i, 0, 0};
+        std::int64_t cube[3];
         double in[3];
-        if (!CubeAlong(p.x, perCube, s.cube[0], in[0]) ||
-            !CubeAlong(p.y, perCube, s.cube[1], in[1]) ||
-            !CubeAlong(p.z, perCube, s.cube[2], in[2]))
+        if (!CubeAlong(p.x, perCube, cube[0], in[0]) || !CubeAlong(p.y, perCube, cube[1], in[1]) ||
+            !CubeAlong(p.z, perCube, cube[2], in[2]))
             continue;
         const std::uint64_t placeHash = Mix(Bits(p.x) ^ Mix(Bits(p.y) ^ Mix(Bits(p.z))));
         int& place = places.SlotOf(placeHash, [&](int other) {
@@ -136,7 +141,7 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
         for (int axis = 0; axis < 3; ++axis)
             s.sides |= ((in[axis] < margin ? 1u : 0u) | (in[axis] > 1 - margin ? 2u : 0u))
                        << (2 * axis);
-        s.key = KeyOf(s.cube[0], s.cube[1], s.cube[2]);
+        s.key = KeyOf(cube[0], cube[1], cube[2]);
         int& last =
             cubes.SlotOf(Mix(s.key), [&](int other) { return standing[other].key == s.key; });
         // Within its own cube each pair once: with the points filed before it.
@@ -159,10 +164,12 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             highSide[axis] = (s.sides >> (2 * axis)) & 2u ? 1 : 0;
         }
         const WalkPoint& p = points[s.point];
+        // Numbers kept to 21 bits still give the keys of the cubes around.
+        const std::int64_t cube[3] = {AxisOf(s.key, 0), AxisOf(s.key, 1), AxisOf(s.key, 2)};
         for (int dx = lowSide[0]; dx <= highSide[0]; ++dx)
             for (int dy = lowSide[1]; dy <= highSide[1]; ++dy)
                 for (int dz = lowSide[2]; dz <= highSide[2]; ++dz) {
-                    const std::uint64_t key = KeyOf(s.cube[0] + dx, s.cube[1] + dy, s.cube[2] + dz);
+                    const std::uint64_t key = KeyOf(cube[0] + dx, cube[1] + dy, cube[2] + dz);
                     if (key <= s.key)
                         continue;
                     const int last = cubes.SlotOf(
