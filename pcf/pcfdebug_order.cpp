@@ -46,17 +46,3 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
     }
     return parts;
 }
-
-const PcfPoint* WalkPointOf(const PcfComponent& c, WalkEntryKind kind, int index) {
-    switch (kind) {
-        case WalkEntryKind::kEnd:
-            return index >= 0 && index < std::min(c.endPoints, 2) ? &c.ends[index] : nullptr;
-        case WalkEntryKind::kBranch:
-            return index >= 0 && index < c.branchCount ? &c.branches[index] : nullptr;
-        case WalkEntryKind::kCentre:
-            return c.hasCentre ? &c.centre : nullptr;
-        case WalkEntryKind::kNone:
-            break;
-    }
-    return nullptr;
-}
