@@ -3,9 +3,11 @@
 #include <stdio_ext.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,12 +48,22 @@ namespace {
 // The longest text the quick rendering writes, padding included.
 constexpr int kQuickTextRoom = 64;
 
+// "00", "01", ... "99": whole parts are written two digits at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 // The common case of a fixed-point cell, a value of a few whole digits whose
 // last place is clearly not a half, written straight into `out` (its length
 // returned); -1 where only the full rounding can tell. Width 0 with no
 // decimals is NumToText's general form, and width 100 asks for no padding.
 int QuickFixedText(double value, int decimals, int width, char* out) {
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
     if (decimals < 0 || decimals > 6 || !std::isfinite(value) || (width == 0 && decimals == 0))
         return -1;
     const double scaled = std::fabs(value) * kPowers[decimals];
@@ -61,28 +73,35 @@ int QuickFixedText(double value, int decimals, int width, char* out) {
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-6)
         return -1;
-    const auto rounded = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
-    // Written backwards from the end: the decimals, the point, the whole
-    // part (at least "0"), the sign.
-    char buf[32];
-    char* const last = buf + sizeof buf;
-    char* at = last;
-    unsigned long long rest = rounded;
-    for (int i = 0; i < decimals; ++i, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
-    if (decimals > 0)
-        *--at = '.';
-    do {
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (std::signbit(value) && rounded != 0)
-        *--at = '-';
-    const int n = static_cast<int>(last - at);
+    // Below 1e9 the digits fit 32 bits, which divide faster.
+    const auto rounded = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    const bool negative = std::signbit(value) && rounded != 0;
+    // The whole part has at least one digit ("0").
+    int wholeDigits = decimals + 1;
+    for (std::uint32_t power = kPowers[decimals + 1]; wholeDigits < 10 && rounded >= power;
+         power *= 10)
+        ++wholeDigits;
+    wholeDigits -= decimals;
+    const int n = negative + wholeDigits + (decimals > 0 ? decimals + 1 : 0);
     const int pad = width != 100 && width > n ? width - n : 0;
     if (pad + n > kQuickTextRoom)
         return -1;
     for (int i = 0; i < pad; ++i) out[i] = ' ';
-    for (int i = 0; i < n; ++i) out[pad + i] = at[i];
+    // Written backwards from the end: the decimals, the point, the whole
+    // part, the sign.
+    char* at = out + pad + n;
+    std::uint32_t rest = rounded;
+    for (int i = 0; i < decimals; ++i, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
+    if (decimals > 0)
+        *--at = '.';
+    for (; wholeDigits >= 2; wholeDigits -= 2, rest /= 100) {
+        at -= 2;
+        std::memcpy(at, &kDigitPairs[2 * (rest % 100)], 2);
+    }
+    if (wholeDigits == 1)
+        *--at = static_cast<char>('0' + rest);
+    if (negative)
+        *--at = '-';
     return pad + n;
 }
 
@@ -170,6 +189,12 @@ void PpvWriter::AppendLine(std::string& to, std::string_view text) {
 }
 
 void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
+    // Most lines hold printable ASCII only: they go in as they are.
+    if (IsPrintableAscii(text)) {
+        to.append(text);
+        to.append("\r\n", 2);
+        return;
+    }
     for (char ch : text)
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
             AppendLine(to, ShownText(text));

@@ -8,6 +8,9 @@
 // True when every byte of the text is below 0x80: such a text reads the same
 // in UTF-8 and in Windows-1252.
 bool IsAscii(std::string_view text);
+// True when every byte is a printable ASCII character (0x20 to 0x7E): such a
+// line goes into a sheet file as it is.
+bool IsPrintableAscii(std::string_view text);
 // A blank between a PCF line's words.
 inline bool IsSpaceOrTab(char ch) {
     return ch == ' ' || ch == '\t';

@@ -27,6 +27,20 @@ struct NumCase {
     const char* text;
 };
 
+TEST(IsPrintableAscii, FindsAnyByteOutsideBlankToTildeAtEveryPlace) {
+    EXPECT_TRUE(IsPrintableAscii(""));
+    EXPECT_TRUE(IsPrintableAscii("S12;3;4;60.3;VERKSTED;0.0;1.0;2.0; ~"));
+    // Every byte value at every place of a text longer than eight bytes, so
+    // that both the eight-byte steps and the rest see it.
+    for (int byte = 0; byte < 256; ++byte)
+        for (std::size_t at = 0; at < 11; ++at) {
+            std::string text(11, 'a');
+            text[at] = static_cast<char>(byte);
+            EXPECT_EQ(IsPrintableAscii(text), byte >= 0x20 && byte <= 0x7E)
+                << "byte " << byte << " at " << at;
+        }
+}
+
 TEST(NumToText, RendersFixedPointWithHalvesAwayFromZero) {
     const NumCase cases[] = {
         // the general form
