@@ -115,15 +115,6 @@ std::string FixedCellText(double value, int decimals, int width) {
     return NumToText(width, decimals, value);
 }
 
-void AppendFixedCellText(std::string& to, double value, int decimals, int width) {
-    char text[kQuickTextRoom];
-    const int n = QuickFixedText(value, decimals, width, text);
-    if (n >= 0)
-        to.append(text, n);
-    else
-        to += NumToText(width, decimals, value);
-}
-
 std::string NumberCellText(double value, int decimals) {
     if (decimals < 0) {
         // No rounding: the decimals the value has, up to three.

@@ -14,8 +14,6 @@ std::string ScientificText(double value);
 std::string NumberCellText(double value, int decimals);
 // The value as NumToText(width, decimals, value) writes it (decimals from 0).
 std::string FixedCellText(double value, int decimals, int width);
-// The same, added to the end of `to`.
-void AppendFixedCellText(std::string& to, double value, int decimals, int width);
 
 // The header values that a conversion puts into a sheet file; every other
 // header line is fixed, but for the last row index that the table gives.

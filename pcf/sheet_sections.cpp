@@ -1,6 +1,8 @@
 #include "pcf/sheet_sections.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "pcf/ppv_writer.h"
@@ -40,15 +42,18 @@ bool ReadReal(const std::string& text, double& value) {
 }
 
 // An item's line: its fields joined by ";". A sheet of many welds writes
-// tens of thousands of them, all through the one line kept here.
+// tens of thousands of them, all through the one buffer kept here, which
+// grows only for a line longer than any before.
 class ItemLine {
   public:
-    explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {}
+    explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {
+        buffer_.resize(128);
+    }
     ItemLine& Text(std::string_view text) {
         if (!first_)
-            line_ += ';';
+            Put(";");
         first_ = false;
-        line_.append(text);
+        Put(text);
         return *this;
     }
     ItemLine& Int(int value) {
@@ -56,21 +61,25 @@ class ItemLine {
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         return Text(std::string_view(digits, end - digits));
     }
-    ItemLine& Decimal(double value) {
-        Text({});
-        AppendFixedCellText(line_, value, 1, 100);
-        return *this;
-    }
+    ItemLine& Decimal(double value) { return Text(FixedCellText(value, 1, 100)); }
     // Hands the line on and starts the next one.
     void Take() {
-        take_(line_);
-        line_.clear();
+        take_(std::string_view(buffer_.data(), size_));
+        size_ = 0;
         first_ = true;
     }
 
   private:
+    void Put(std::string_view text) {
+        if (size_ + text.size() > buffer_.size())
+            buffer_.resize(std::max(2 * buffer_.size(), size_ + text.size()));
+        std::memcpy(buffer_.data() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+
     const std::function<void(std::string_view)>& take_;
-    std::string line_;
+    std::string buffer_;
+    std::size_t size_ = 0;  // the line's length in the buffer
     bool first_ = true;
 };
 
