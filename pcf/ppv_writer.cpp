@@ -150,16 +150,17 @@ void PpvWriter::CreatePpv(const std::string& path) {
     outputError_ = 0;
     nonFiniteNumbers = 0;
     header_.reset();
-    table_.clear();
-    afterTable_.clear();
+    table_.Clear();
+    afterTable_.Clear();
     Remember(textfil_.OpenForNewFile(file_, path));
 }
 
-void PpvWriter::AppendLine(std::string& to, std::string_view text) {
+void PpvWriter::AppendLine(ByteBuffer& to, std::string_view text) {
     // Most lines are short cells of ASCII, which reads the same in both code
-    // pages: they go in with their line end in one piece.
-    char line[kShortLine + 2];
+    // pages: they go in with their line end in one piece, copied straight to
+    // the end of the buffer.
     if (text.size() <= kShortLine) {
+        char* const line = to.Room(kShortLine + 2);
         unsigned char bits = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             line[i] = text[i];
@@ -168,22 +169,22 @@ void PpvWriter::AppendLine(std::string& to, std::string_view text) {
         if (bits < 0x80) {
             line[text.size()] = '\r';
             line[text.size() + 1] = '\n';
-            to.append(line, text.size() + 2);
+            to.Advance(text.size() + 2);
             return;
         }
     }
     if (IsAscii(text))
-        to.append(text);
+        to.Append(text);
     else
-        to += Utf8ToCp1252(text);
-    to.append("\r\n", 2);
+        to.Append(Utf8ToCp1252(text));
+    to.Append("\r\n");
 }
 
-void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
+void PpvWriter::AppendShownLine(ByteBuffer& to, std::string_view text) {
     // Most lines hold printable ASCII only: they go in as they are.
     if (IsPrintableAscii(text)) {
-        to.append(text);
-        to.append("\r\n", 2);
+        to.Append(text);
+        to.Append("\r\n");
         return;
     }
     for (char ch : text)
@@ -194,7 +195,7 @@ void PpvWriter::AppendShownLine(std::string& to, std::string_view text) {
     AppendLine(to, text);
 }
 
-void PpvWriter::WriteBytes(const std::string& bytes) {
+void PpvWriter::WriteBytes(std::string_view bytes) {
     // Nothing follows a failed write, so that the file stays a prefix of the
     // sheet and holds no gap.
     if (bytes.empty() || file_.writeError != 0)
@@ -231,7 +232,7 @@ std::string PpvWriter::LastRowText() const {
     return std::to_string(lastRow > kAnnouncedRows ? lastRow : kAnnouncedRows);
 }
 
-std::string PpvWriter::HeaderLines() {
+ByteBuffer PpvWriter::HeaderLines() {
     const PpvHeader& h = *header_;
     const std::string lines[] = {
         "Vimo Preview 1.5",                 // 1: file identifier
@@ -256,7 +257,7 @@ std::string PpvWriter::HeaderLines() {
         LastRowText(),  // 19: last row index
         "BEGIN TABLE",  // 20
     };
-    std::string bytes;
+    ByteBuffer bytes;
     for (const std::string& line : lines) AppendLine(bytes, line);
     return bytes;
 }
@@ -283,7 +284,7 @@ void PpvWriter::WriteNumberCell(double value, int decimals) {
 
 void PpvWriter::WriteFixedCell(double value, int decimals, int width) {
     value = Finite(value);
-    char text[kQuickTextRoom + 2];
+    char* const text = table_.Room(kQuickTextRoom + 2);
     const int n = QuickFixedText(value, decimals, width, text);
     if (n < 0) {
         WriteCell(FixedCellText(value, decimals, width));
@@ -291,14 +292,14 @@ void PpvWriter::WriteFixedCell(double value, int decimals, int width) {
     }
     text[n] = '\r';
     text[n + 1] = '\n';
-    table_.append(text, n + 2);
+    table_.Advance(n + 2);
     ++cellCounter;
 }
 
 void PpvWriter::EndRow() {
     if (rowCounter > 1)
         mostPartCells_ = std::max(mostPartCells_, cellCounter);
-    table_.append("END ROW\r\n\r\n");
+    table_.Append("END ROW\r\n\r\n");
     cellCounter = 0;
 }
 
@@ -313,13 +314,11 @@ void PpvWriter::EndTable(const std::vector<std::string>& after) {
     // instead of counting every line as another error.
     if (file_.IsOpen()) {
         if (header_)
-            WriteBytes(HeaderLines());
-        WriteBytes(table_);
-        WriteBytes(afterTable_);
+            WriteBytes(HeaderLines().View());
+        WriteBytes(table_.View());
+        WriteBytes(afterTable_.View());
     }
-    table_.clear();
-    table_.shrink_to_fit();
-    afterTable_.clear();
-    afterTable_.shrink_to_fit();
+    table_.Release();
+    afterTable_.Release();
     Remember(textfil_.CloseTextFile(file_));
 }

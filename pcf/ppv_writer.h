@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "env/textfil.h"
+#include "pcf/byte_buffer.h"
 
 // The 23-character scientific form of sheet-file header reals, such as
 // ' 1.50000000000000E+0001'.
@@ -44,7 +45,7 @@ class PpvWriter {
     void CreatePpv(const std::string& path);
     // Room for a table of about this many bytes, so that a large one is not
     // copied as it grows.
-    void Expect(std::size_t bytes) { table_.reserve(bytes); }
+    void Expect(std::size_t bytes) { table_.Reserve(bytes); }
     // Takes the header values and starts the table.
     void WritePpvHeader(const PpvHeader& header);
     // The weld gap of the header, known once the welds have been read.
@@ -68,20 +69,20 @@ class PpvWriter {
   private:
     // Cells up to this long are taken in one piece with their line end.
     static constexpr std::size_t kShortLine = 30;
-    static void AppendLine(std::string& to, std::string_view text);
+    static void AppendLine(ByteBuffer& to, std::string_view text);
     // A line as it is shown: one line whatever it holds.
-    static void AppendShownLine(std::string& to, std::string_view text);
-    std::string HeaderLines();
+    static void AppendShownLine(ByteBuffer& to, std::string_view text);
+    ByteBuffer HeaderLines();
     std::string LastRowText() const;
-    void WriteBytes(const std::string& bytes);
+    void WriteBytes(std::string_view bytes);
     void Remember(int error);
     double Finite(double value);
 
     TextFileLayer& textfil_;
     TextFile file_;
     std::optional<PpvHeader> header_;
-    std::string table_;       // the lines after the header, in Windows-1252
-    std::string afterTable_;  // the lines after "END TABLE", the same
+    ByteBuffer table_;       // the lines after the header, in Windows-1252
+    ByteBuffer afterTable_;  // the lines after "END TABLE", the same
     int outputError_ = 0;
     // The most cells of a part row (the heading row aside) in the file in hand.
     int mostPartCells_ = 0;
