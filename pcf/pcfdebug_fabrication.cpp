@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -327,7 +328,10 @@ std::optional<Fabrication::Joint> Fabrication::JointAtEntry(int row) const {
 }
 
 void Fabrication::AddWeld(SheetWeld weld, const PcfPoint& at) {
-    weld.number = "S" + std::to_string(welds_.size() + 1);
+    char number[16] = "S";
+    const char* const end =
+        std::to_chars(number + 1, number + sizeof number, welds_.size() + 1).ptr;
+    weld.number.assign(number, end - number);
     weld.x = at.x;
     weld.y = at.y;
     weld.z = at.z;
@@ -535,14 +539,15 @@ void Fabrication::AddTo(SheetSections& s) {
 
     std::vector<std::string> names;
     const std::vector<int> spoolOf = SpoolOfRows(names);
-    std::string before;
+    std::string_view before;
     for (int r = 1; r <= last; ++r) {
-        const std::string name = spoolOf[r] >= 0 ? names[spoolOf[r]] : std::string();
+        const std::string_view name =
+            spoolOf[r] >= 0 ? std::string_view(names[spoolOf[r]]) : std::string_view();
         // Each run that starts anew names its spool again, so that every piece
         // of the sketch carries its name.
         if ((r == 1 && !name.empty()) ||
             (r > 1 && (name != before || (StartsRun(r) && !name.empty()))))
-            s.spools.push_back({r, name});
+            s.spools.push_back({r, std::string(name)});
         before = name;
     }
 
