@@ -70,19 +70,25 @@ class SlotTable {
     std::vector<int> slots_;
 };
 
+// The number of a cube along one axis (0 x, 1 y, 2 z), as its key keeps it.
+std::int64_t AxisOf(std::uint64_t key, int axis) {
+    return static_cast<std::int64_t>((key >> ((2 - axis) * kAxisBits)) & kAxisMask);
+}
+
+// Kept small: the points are visited again and again in random order.
 struct Standing {
     int point;
-    std::uint64_t key;  // its cube, each axis's number kept to its lowest 21 bits
-    std::int64_t cube[3];
     // For each axis (2 bits each): 1 when the point lies within reach of the
     // cube's lower side, 2 of its upper side.
     unsigned sides;
+    std::uint64_t key;  // its cube, each axis's number kept to its lowest 21 bits
 };
 
 }  // namespace
 
 std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& points, double reach) {
     std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(points.size());  // a point mostly meets one other
     const double perCube = 1 / (kCubesPerReach * reach);
     const double margin = 1 / kCubesPerReach;  // the reach, in cubes
     const int count = static_cast<int>(points.size());
@@ -101,13 +107,24 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
         const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
         return dx * dx + dy * dy + dz * dz <= reach2;
     };
+    // A part's first point mostly lies where the part before it ended: the
+    // place of the point before is tried first.
+    int placeBefore = -1;
     for (int i = 0; i < count; ++i) {
         const WalkPoint& p = points[i];
-        Standing s{i, 0, {}, 0};
+        if (placeBefore >= 0) {
+            const WalkPoint& q = points[standing[placeBefore].point];
+            if (q.x == p.x && q.y == p.y && q.z == p.z) {
+                pairs.emplace_back(standing[placeBefore].point, i);
+                continue;
+            }
+        }
+        placeBefore = -1;
+        Standing s{i, 0, 0};
+        std::int64_t cube[3];
         double in[3];
-        if (!CubeAlong(p.x, perCube, s.cube[0], in[0]) ||
-            !CubeAlong(p.y, perCube, s.cube[1], in[1]) ||
-            !CubeAlong(p.z, perCube, s.cube[2], in[2]))
+        if (!CubeAlong(p.x, perCube, cube[0], in[0]) || !CubeAlong(p.y, perCube, cube[1], in[1]) ||
+            !CubeAlong(p.z, perCube, cube[2], in[2]))
             continue;
         const std::uint64_t placeHash = Mix(Bits(p.x) ^ Mix(Bits(p.y) ^ Mix(Bits(p.z))));
         int& place = places.SlotOf(placeHash, [&](int other) {
@@ -115,14 +132,16 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             return q.x == p.x && q.y == p.y && q.z == p.z;
         });
         if (place >= 0) {
+            placeBefore = place;
             pairs.emplace_back(standing[place].point, i);
             continue;
         }
         place = static_cast<int>(standing.size());
+        placeBefore = place;
         for (int axis = 0; axis < 3; ++axis)
             s.sides |= ((in[axis] < margin ? 1u : 0u) | (in[axis] > 1 - margin ? 2u : 0u))
                        << (2 * axis);
-        s.key = KeyOf(s.cube[0], s.cube[1], s.cube[2]);
+        s.key = KeyOf(cube[0], cube[1], cube[2]);
         int& last =
             cubes.SlotOf(Mix(s.key), [&](int other) { return standing[other].key == s.key; });
         // Within its own cube each pair once: with the points filed before it.
@@ -145,10 +164,12 @@ std::vector<std::pair<int, int>> PairsWithin(const std::vector<WalkPoint>& point
             highSide[axis] = (s.sides >> (2 * axis)) & 2u ? 1 : 0;
         }
         const WalkPoint& p = points[s.point];
+        // Numbers kept to 21 bits still give the keys of the cubes around.
+        const std::int64_t cube[3] = {AxisOf(s.key, 0), AxisOf(s.key, 1), AxisOf(s.key, 2)};
         for (int dx = lowSide[0]; dx <= highSide[0]; ++dx)
             for (int dy = lowSide[1]; dy <= highSide[1]; ++dy)
                 for (int dz = lowSide[2]; dz <= highSide[2]; ++dz) {
-                    const std::uint64_t key = KeyOf(s.cube[0] + dx, s.cube[1] + dy, s.cube[2] + dz);
+                    const std::uint64_t key = KeyOf(cube[0] + dx, cube[1] + dy, cube[2] + dz);
                     if (key <= s.key)
                         continue;
                     const int last = cubes.SlotOf(

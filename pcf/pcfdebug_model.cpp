@@ -84,6 +84,9 @@ PcfModelReader::PcfModelReader(PcfReader& reader, int mostRows, int mostOtherPar
 PcfRefusal PcfModelReader::Read(PcfModel& model, std::size_t expectedComponents) {
     model = PcfModel();
     model.components.reserve(expectedComponents);
+    // Most files give texts (an item code, a material) for about every
+    // other component at most.
+    model.details.reserve(expectedComponents / 2);
     model.pipelines.emplace_back();
     model_ = &model;
     while (refusal_ == PcfRefusal::kNone && !reader_.AtEnd()) Take(reader_.NextLine());
@@ -195,23 +198,25 @@ void PcfModelReader::StartComponent(int keyword, int line) {
 
 void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word) {
     PcfComponent& c = model_->components.back();
+    // The line's words after the first; the line starts with its first word.
+    auto point = [&] { return reader_.PointAfterKeyword(text.substr(word.size()), scale_); };
     if (word == "END-POINT") {
         if (c.endPoints < 2) {
-            c.ends[c.endPoints] = reader_.ParsePoint(text, scale_);
+            c.ends[c.endPoints] = point();
             model_->tellsFabrication |= c.ends[c.endPoints].endType[0] != 0;
         }
         ++c.endPoints;
     } else if (word == "CENTRE-POINT") {
         if (!c.hasCentre)
-            c.centre = reader_.ParsePoint(text, scale_);
+            c.centre = point();
         c.hasCentre = true;
     } else if (word.size() == 13 && word.substr(0, 6) == "BRANCH" && word.substr(7) == "-POINT") {
         // BRANCH1-POINT, then BRANCH2-POINT
         if (word[6] == '1' + c.branchCount && c.branchCount < PcfComponent::kMostBranches)
-            c.branches[c.branchCount++] = reader_.ParsePoint(text, scale_);
+            c.branches[c.branchCount++] = point();
     } else if (word == "CO-ORDS") {
         if (!hasCoords_)
-            coords_ = reader_.ParsePoint(text, scale_);
+            coords_ = point();
         hasCoords_ = true;
     } else if (word == "ANGLE") {
         std::string_view value = PcfReader::PickWord(text, 2);

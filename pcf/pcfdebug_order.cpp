@@ -26,14 +26,12 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
     double lastRadius = 0;
     for (const PcfComponent& c : model.components) {
         const PcfKeyword& keyword = PcfReader::Keywords()[c.keyword];
-        WalkPart part;
+        WalkPart& part = parts.emplace_back();
         part.pipeline = c.pipeline;
         part.givesRow = c.row;
         const int ends = std::min(c.endPoints, 2);
-        part.ends.reserve(ends);
         for (int i = 0; i < ends; ++i)
             part.ends.push_back({At(c.ends[i]), IsFlangedEnd(c.ends[i], keyword)});
-        part.branches.reserve(c.branchCount);
         for (int i = 0; i < c.branchCount; ++i) part.branches.push_back(At(c.branches[i]));
         part.onHeader = keyword.onHeader && c.hasCentre;
         if (c.hasCentre)
@@ -45,21 +43,6 @@ std::vector<WalkPart> WalkPartsOf(const PcfModel& model) {
             }
             part.headerRadius = lastRadius;
         }
-        parts.push_back(std::move(part));
     }
     return parts;
-}
-
-const PcfPoint* WalkPointOf(const PcfComponent& c, WalkEntryKind kind, int index) {
-    switch (kind) {
-        case WalkEntryKind::kEnd:
-            return index >= 0 && index < std::min(c.endPoints, 2) ? &c.ends[index] : nullptr;
-        case WalkEntryKind::kBranch:
-            return index >= 0 && index < c.branchCount ? &c.branches[index] : nullptr;
-        case WalkEntryKind::kCentre:
-            return c.hasCentre ? &c.centre : nullptr;
-        case WalkEntryKind::kNone:
-            break;
-    }
-    return nullptr;
 }

@@ -313,18 +313,20 @@ double PcfReader::Number(std::string_view word) {
 }
 
 PcfPoint PcfReader::ParsePoint(std::string_view text, double scale) {
-    // Words 2 to 6 of the line: x, y, z, the bore and the end type. Nearly
-    // every number is read in the pass that finds the end of its word.
-    const char* at = text.data();
-    const char* const end = at + text.size();
+    std::size_t at = 0;
+    while (at < text.size() && IsSpaceOrTab(text[at])) ++at;
+    while (at < text.size() && !IsSpaceOrTab(text[at])) ++at;
+    return PointAfterKeyword(text.substr(at), scale);
+}
+
+PcfPoint PcfReader::PointAfterKeyword(std::string_view words, double scale) {
+    // x, y, z, the bore and the end type. Nearly every number is read in the
+    // pass that finds the end of its word.
+    const char* at = words.data();
+    const char* const end = at + words.size();
     auto skipBlanks = [&] {
         while (at != end && IsSpaceOrTab(*at)) ++at;
     };
-    auto skipWord = [&] {
-        while (at != end && !IsSpaceOrTab(*at)) ++at;
-    };
-    skipBlanks();
-    skipWord();  // the keyword
     double numbers[4] = {};
     bool given[4] = {};
     for (int i = 0; i < 4; ++i) {

@@ -86,6 +86,8 @@ class PcfReader {
     // The point of a line "KEYWORD x y z [bore [end type]]", co-ordinates
     // scaled by `scale` (25.4 for a file in inches).
     PcfPoint ParsePoint(std::string_view text, double scale);
+    // The same for the words after the keyword.
+    PcfPoint PointAfterKeyword(std::string_view words, double scale);
 
   private:
     // The conversion reads its PCF in blocks: taken line by line through the

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 // The order of a pipe's parts along the pipe. Exporters write parts in an
@@ -21,17 +24,46 @@ struct WalkEnd {
     bool flanged = false;
 };
 
+// The ends of a part. A part of a PCF keeps at most two, as the model does;
+// they stand inside the part, so that a pipeline of many thousand parts is not
+// as many small allocations.
+template <typename Point>
+class PartPoints {
+  public:
+    static constexpr std::size_t kMost = 2;
+
+    PartPoints() = default;
+    PartPoints(std::initializer_list<Point> points) {
+        for (const Point& point : points) push_back(point);
+    }
+    // A point beyond the second is not kept.
+    void push_back(const Point& point) {
+        if (count_ < kMost)
+            points_[count_++] = point;
+    }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Point& operator[](std::size_t i) { return points_[i]; }
+    const Point& operator[](std::size_t i) const { return points_[i]; }
+    const Point* begin() const { return points_.data(); }
+    const Point* end() const { return points_.data() + count_; }
+
+  private:
+    std::array<Point, kMost> points_{};
+    std::size_t count_ = 0;
+};
+
 struct WalkPart {
     // The pipeline block the part stands in, counted from 0 in file order.
     int pipeline = 0;
     // False for parts that give no row (welds, gaskets, bolts, instruments and
     // other passed-over parts): they only join what they touch.
     bool givesRow = true;
-    std::vector<WalkEnd> ends;        // its END-POINTs, in file order
-    std::vector<WalkPoint> branches;  // its BRANCHn-POINTs, n = 1, 2, ...
     // A part that stands on a header (olet, tee-stub, set-on) has its centre
     // point on the header pipe's axis; it is entered there.
     bool onHeader = false;
+    PartPoints<WalkEnd> ends;         // its END-POINTs, in file order
+    std::vector<WalkPoint> branches;  // its BRANCHn-POINTs, n = 1, 2, ...
     WalkPoint centre;
     // For a pipe: its outside radius, the distance from its axis within which
     // a centre point stands on it. 0 for any other part.

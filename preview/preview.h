@@ -58,10 +58,21 @@ class TPreviewForm {
     // numbers' order: at the row's entry (a weld with a row after it) or at
     // its exit (a weld with no row after it).
     std::vector<int> WeldsAt(int row, bool atEntry) const;
+    // The weld that joins the row to the next one; none where they are
+    // bolted, screwed or not joined.
+    const SheetWeld* WeldAfter(int row) const;
+    // Whether a weld made in the field joins the row to the next one, so
+    // that the shop's spool ends there.
+    bool FieldWeldAfter(int row) const;
+    // Whether the row is a flange bolted to a flange on the next row.
+    bool BoltedToNext(int row) const;
     // The welds drawn at rows first..last, in their numbers' order.
     std::vector<int> WeldsOnRows(int first, int last) const;
     // The end preparation of a row's entry and exit; empty where none is known.
     const SheetRowEnds* EndsOf(int row) const;
+    // The name of the shop's spool that a row belongs to (SPOOLS), empty for
+    // a row of none; `startsThere` tells whether the spool starts at the row.
+    const std::string& SpoolOfRow(int row, bool& startsThere) const;
     // A pipeline's name ("RØR:") and piping spec.
     const std::string& PipelineName(int pipeline) const;
     const std::string& PipelineSpec(int pipeline) const;

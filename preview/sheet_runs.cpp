@@ -52,3 +52,12 @@ const std::string& TPreviewForm::PipelineSpec(int pipeline) const {
         return SpecText;
     return Sections.pipelines[pipeline - 1].spec;
 }
+
+const std::string& TPreviewForm::SpoolOfRow(int row, bool& startsThere) const {
+    static const std::string kNone;
+    // The spool of a row is the last item at or before it.
+    auto it = std::upper_bound(Sections.spools.begin(), Sections.spools.end(), row,
+                               [](int r, const SheetSpool& s) { return r < s.row; });
+    startsThere = it != Sections.spools.begin() && std::prev(it)->row == row;
+    return it == Sections.spools.begin() ? kNone : std::prev(it)->name;
+}

@@ -50,6 +50,26 @@ std::vector<int> TPreviewForm::WeldsAt(int row, bool atEntry) const {
     return welds;
 }
 
+const SheetWeld* TPreviewForm::WeldAfter(int row) const {
+    for (int i : WeldsOnRows(row + 1, row + 1)) {
+        const SheetWeld& w = Sections.welds[i];
+        if (w.rowBefore == row && w.rowAfter == row + 1)
+            return &w;
+    }
+    return nullptr;
+}
+
+bool TPreviewForm::FieldWeldAfter(int row) const {
+    const SheetWeld* weld = WeldAfter(row);
+    return weld && weld->field;
+}
+
+bool TPreviewForm::BoltedToNext(int row) const {
+    // Only a sheet that lists its welds tells a bolted joint from a weld.
+    return !Sections.welds.empty() && !StartsRun(row + 1) && bTabell.Cell(1, row) == "flens" &&
+           bTabell.Cell(1, row + 1) == "flens" && !WeldAfter(row);
+}
+
 const SheetRowEnds* TPreviewForm::EndsOf(int row) const {
     auto it = std::lower_bound(Sections.ends.begin(), Sections.ends.end(), row,
                                [](const SheetRowEnds& e, int r) { return e.row < r; });

@@ -246,7 +246,8 @@ class Planner {
             again_.painter->SetMeasuring(true);
             again_.painter->SetTextPlaces(again_.places.get());
             again_.rows.clear();
-            again_.painter->DrawBreakMark("FRA ARK 999", true);
+            again_.walk.Row = from;
+            again_.painter->DrawComingBack("FRA ARK 999");
             again_.mark = MmBox{};
             for (const PixelBox& b : again_.bounds->boxes) again_.mark.Add(MmOf(b));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "preview/oppsett.h"
+#include "preview/preview.h"
 #include "sheet/scaled_canvas.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_painter.h"
@@ -28,6 +29,16 @@ void SheetPainter::DrawBreakMark(const std::string& text, bool comingBack) {
     RegularStyle();
     c.brush = kWhite;
     SketchText(TextTurn::kLevel, comingBack ? x - 2 : x + 2, y + 5, text);
+}
+
+void SheetPainter::DrawComingBack(const std::string& text) {
+    DrawBreakMark(text, true);
+    // The spool is named again where it comes back, unless its first row
+    // here names it anyway.
+    bool startsThere = false;
+    const std::string& spool = sheet_.SpoolOfRow(st.Row, startsThere);
+    if (!startsThere && !spool.empty())
+        DrawSpoolName(spool);
 }
 
 void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
@@ -71,8 +82,9 @@ void SheetPainter::PrintPage(const SheetLayout& layout, int index) {
         walk.AtSpoolStart = !piece.fromEarlierPage;
         walk.SpoolFromEarlierPage = piece.fromEarlierPage;
         walk.RunningLength = piece.runningLength;
+        walk.Row = piece.firstRow;
         if (piece.fromEarlierPage)
-            sketch.DrawBreakMark("FRA ARK " + std::to_string(number - 1), true);
+            sketch.DrawComingBack("FRA ARK " + std::to_string(number - 1));
         for (walk.Row = piece.firstRow; walk.Row <= piece.lastRow; ++walk.Row)
             sketch.DrawSketchRow();
         if (piece.onLaterPage) {

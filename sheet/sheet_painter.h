@@ -57,6 +57,9 @@ class SheetPainter {
     // The short break symbol across the line at the cursor where a split
     // spool leaves or comes back, with its text.
     void DrawBreakMark(const std::string& text, bool comingBack);
+    // The mark where a spool comes back from an earlier page, at the row the
+    // walk stands at, with the spool's number.
+    void DrawComingBack(const std::string& text);
 
     // The smallest text of the sheet, points: its capitals stand 1.94 mm
     // high, above the 1.8 mm that drawing standards take as the smallest
@@ -143,12 +146,17 @@ class SheetPainter {
     // Keeps the way of the total dimension line over this step free of texts.
     void KeepTotalLineClear();
     void CloseSpool();  // wrap test and new spool start after an end flange
+    // Ends the spool after the row where the shop's work ends without an end
+    // flange: at a field weld, or after a flange that stands alone.
+    void EndSpoolAtFieldJoint(bool startFlange);
     // A run that does not go on from the row before it: the open spool is
     // closed as at an end flange and a new one begins at the cursor.
     void StartRun();
     // The mark of a run's first symbol ("FRA POS n", "SEPARAT DEL") beside
     // the point where the run begins.
     void DrawRunMark(const std::string& mark);
+    // The shop's spool number where the spool begins on the page.
+    void DrawSpoolName(const std::string& name);
     // The pipeline whose name and piping spec the title block shows (0 the
     // header's).
     void SetPipeline(int pipeline) { pipeline_ = pipeline; }

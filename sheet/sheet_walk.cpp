@@ -37,18 +37,44 @@ void SheetPainter::DrawSketchRow() {
         if (!mark.empty())
             DrawRunMark(mark);
     }
+    bool spoolStarts = false;
+    const std::string& spool = sheet_.SpoolOfRow(st.Row, spoolStarts);
+    if (spoolStarts && !spool.empty())
+        DrawSpoolName(spool);
     st.DirectionCode = DirectionCodeOf(Cell(6));
     existing_ = sheet_.IsExisting(st.Row);
     // Counted before the symbol: an end flange's total includes the flange.
     // A part there already is in no total.
     if (!existing_)
         st.RunningLength += TextToNum(Cell(2));
+    const bool startFlange = st.AtSpoolStart && Cell(1) == "flens";
     DrawWeldMarks(true);
     DrawRowSymbol();
     existing_ = false;
     DrawWeldMarks(false);
     if (!Cell(15).empty() || !Cell(16).empty() || !Cell(17).empty() || !Cell(18).empty())
         ReferenceBalloon();
+    EndSpoolAtFieldJoint(startFlange);
+}
+
+void SheetPainter::EndSpoolAtFieldJoint(bool startFlange) {
+    if (sheet_.StartsRun(st.Row + 1))
+        return;
+    if (!st.AtSpoolStart && sheet_.FieldWeldAfter(st.Row)) {
+        // A field weld ends the shop's spool as an end flange does; a flange
+        // after it starts the next one.
+        if (st.RunningLength > 0)
+            TotalDimensionLine();
+        st.RunningLength = 0;
+        IsoStep();
+        CloseSpool();
+    } else if (startFlange && (sheet_.FieldWeldAfter(st.Row) || sheet_.BoltedToNext(st.Row))) {
+        // A flange that a field weld or a bolted joint parts from the next
+        // row stands alone, in no spool; the row after it starts one.
+        st.RunningLength = 0;
+        IsoStep();
+        CloseSpool();
+    }
 }
 
 void SheetPainter::CanvasPrint() {
@@ -144,6 +170,15 @@ void SheetPainter::DrawRunMark(const std::string& mark) {
     const int widthMm = (c.TextWidth(mark) + pmm(1) - 1) / pmm(1);
     const int heightMm = (c.TextHeight(mark) + pmm(1) - 1) / pmm(1);
     SketchText(TextTurn::kLevel, st.CursorX - 10 - widthMm, st.CursorY - heightMm / 2, mark);
+}
+
+void SheetPainter::DrawSpoolName(const std::string& name) {
+    // Level under the spool's first point, ending left of it as a run mark
+    // does, so that the fitter finds each spool's number where it begins.
+    const std::string text = "SPOOL " + name;
+    TextFont(TextTurn::kLevel);
+    const int widthMm = (c.TextWidth(text) + pmm(1) - 1) / pmm(1);
+    SketchText(TextTurn::kLevel, st.CursorX - 4 - widthMm, st.CursorY + 2, text);
 }
 
 void SheetPainter::KeepTotalLineClear() {

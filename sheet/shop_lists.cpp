@@ -26,7 +26,8 @@ constexpr int kListFrame = 3;
 }  // namespace
 
 bool SheetPainter::InCutList(int r) const {
-    return CellAt(1, r) == "rør" && !sheet_.IsExisting(r);
+    // A pipe whose ends coincide in the model is nothing to cut.
+    return CellAt(1, r) == "rør" && !sheet_.IsExisting(r) && TextToNum(CellAt(2, r)) > 0;
 }
 
 int SheetPainter::ShopListLines(int first, int last) const {

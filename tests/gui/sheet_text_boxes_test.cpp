@@ -91,7 +91,8 @@ std::vector<std::string> Faults(const std::vector<Page>& pages) {
                 const double smaller =
                     std::min((a.x2 - a.x1) * (a.y2 - a.y1), (b.x2 - b.x1) * (b.y2 - b.y1));
                 if (w * h > smaller / 3)
-                    faults.push_back(where + "'" + a.text + "' on '" + b.text + "'");
+                    faults.push_back(where + "'" + a.text + "' on '" + b.text + "' at " +
+                                     std::to_string(a.x1) + "," + std::to_string(a.y1));
             }
         }
     }

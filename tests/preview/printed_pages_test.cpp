@@ -261,6 +261,23 @@ std::vector<std::vector<std::string>> WeldItems(const WrittenSheet& sheet) {
     return items;
 }
 
+// The SPOOLS section's items: the row each spool begins at, and its name.
+std::vector<std::pair<int, std::string>> SpoolItems(const WrittenSheet& sheet) {
+    std::vector<std::pair<int, std::string>> items;
+    bool in = false;
+    for (const std::string& line : sheet.sections) {
+        if (line == "BEGIN SPOOLS" || line == "END SPOOLS") {
+            in = line == "BEGIN SPOOLS";
+            continue;
+        }
+        const std::size_t semicolon = line.find(';');
+        if (in && semicolon != std::string::npos)
+            items.emplace_back(std::stoi(line.substr(0, semicolon)),
+                               Cp1252ToUtf8(line.substr(semicolon + 1)));
+    }
+    return items;
+}
+
 // What the shop reads off the pages of every real file, in both views,
 // against the model read from the file: every part to make listed once with
 // what the file says it is, no part there already listed, every WELD of the
@@ -274,7 +291,7 @@ TEST(PrintedPages, TheListsNameEveryPartToMakeEveryWeldAndEveryCut) {
                 if (entry.path().extension() == ".pcf")
                     files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    int described = 0, welds = 0, cuts = 0, existing = 0;
+    int described = 0, welds = 0, cuts = 0, existing = 0, spools = 0;
     for (const fs::path& pcf : files) {
         const std::string name = pcf.filename().string();
         const oracle::Model model = oracle::ReadModel(Utf8OrCp1252(TestProgram::ReadFile(pcf)));
@@ -330,7 +347,11 @@ TEST(PrintedPages, TheListsNameEveryPartToMakeEveryWeldAndEveryCut) {
                 if (!lists.welds.empty()) {
                     EXPECT_TRUE(lists.titles.count("SVEISELISTE")) << page;
                 }
-                // Every new pipe drawn on the page is in its cut list.
+                // Every new pipe drawn on the page is in its cut list, but
+                // for one whose ends coincide: there is nothing to cut.
+                auto hasLength = [&](const std::string& position) {
+                    return TextToNum(sheet.rows[rowOf[position]][2]) > 0;
+                };
                 std::map<std::string, std::vector<std::string>> cutOf;
                 for (const auto& cut : lists.cuts) cutOf[cut[0]] = cut;
                 if (!lists.cuts.empty()) {
@@ -339,7 +360,7 @@ TEST(PrintedPages, TheListsNameEveryPartToMakeEveryWeldAndEveryCut) {
                 for (const std::string& position : MarkersOn(printed.pages[n])) {
                     const oracle::Part* part = partAt(position);
                     if (part && part->kind == "rør" && !part->existing) {
-                        EXPECT_TRUE(cutOf.count(position))
+                        EXPECT_EQ(cutOf.count(position), hasLength(position) ? 1u : 0u)
                             << page << ": pipe " << position << " is not in its KAPPLISTE";
                     }
                 }
@@ -386,8 +407,35 @@ TEST(PrintedPages, TheListsNameEveryPartToMakeEveryWeldAndEveryCut) {
                     << view << ": position " << sheet.rows[r][0] << " " << part.keyword
                     << (part.existing ? " (there already)" : "") << " in so many material lists";
             }
-            // Every WELD of the file: its number, at its place, in a weld list.
+            // Every spool's number on the sketch of the page that draws its
+            // first part; a field weld parts two spools.
+            std::vector<std::string> spoolOfRow(sheet.rows.size());
+            for (const auto& [row, spool] : SpoolItems(sheet)) {
+                for (int r = row; r < static_cast<int>(sheet.rows.size()); ++r)
+                    spoolOfRow[r] = spool;
+                if (spool.empty())
+                    continue;
+                ++spools;
+                bool named = false;
+                for (const auto& page : printed.pages) {
+                    if (!MarkersOn(page).count(sheet.rows[row][0]))
+                        continue;
+                    for (const auto& call : page) named = named || call.text == "SPOOL " + spool;
+                }
+                EXPECT_TRUE(named) << view << ": spool " << spool << " of position "
+                                   << sheet.rows[row][0] << " is named on no page of it";
+            }
             std::vector<std::vector<std::string>> items = WeldItems(sheet);
+            for (const auto& item : items) {
+                const int before = std::stoi(item[1]), after = std::stoi(item[2]);
+                if (item[4] == "MONTASJE" && before > 0 && after > 0 &&
+                    !spoolOfRow[after].empty()) {
+                    EXPECT_NE(spoolOfRow[before], spoolOfRow[after])
+                        << view << ": field weld " << item[0] << " inside spool "
+                        << spoolOfRow[after];
+                }
+            }
+            // Every WELD of the file: its number, at its place, in a weld list.
             std::vector<bool> used(items.size(), false);
             for (const oracle::Part& weld : model.parts) {
                 if (weld.keyword != "WELD" || weld.ends.empty())
@@ -431,12 +479,13 @@ TEST(PrintedPages, TheListsNameEveryPartToMakeEveryWeldAndEveryCut) {
         EXPECT_GT(welds, 800);
         EXPECT_GT(cuts, 500);
         EXPECT_GT(existing, 20);
+        EXPECT_GT(spools, 100);
     } else {
         EXPECT_GT(welds, 0);
         EXPECT_GT(cuts, 10);
     }
-    std::printf("%d descriptions, %d welds, %d cuts, %d parts there already checked\n", described,
-                welds, cuts, existing);
+    std::printf("%d descriptions, %d welds, %d cuts, %d parts there already, %d spools checked\n",
+                described, welds, cuts, existing, spools);
 }
 
 }  // namespace

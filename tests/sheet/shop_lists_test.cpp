@@ -113,4 +113,61 @@ TEST(ShopLists, WeldsAreNumberedAtTheirJointsAndListedWithTheCuts) {
     EXPECT_LT(page.IndexOfText("S1"), page.IndexOfText("S2"));
 }
 
+TEST(ShopLists, APipeWhoseEndsCoincideHasNoCut) {
+    SheetPage page;
+    page.SetRow(1, {{0, "1"}, {1, "rør"}, {2, "500"}, {19, "88.9"}});
+    page.SetRow(2, {{0, "2"}, {1, "rør"}, {2, "0"}, {19, "88.9"}});
+    page.Draw();
+    EXPECT_EQ(ListColumn(page, 0),
+              (std::vector<std::string>{"Pos.no", "1", "2", "Pos.no", "1", "KAPPLISTE"}));
+}
+
+// pipe 2 | weld 2-3 | flange 3 bolted to flange 4 | pipe 5 | flange 6, in
+// the bending view, with the shop's spools named in the sheet.
+struct FieldWeldCase {
+    bool field;    // the weld between pipe 2 and flange 3 is made in the field
+    bool din2605;  // flanges drawn as their bars alone
+};
+
+TEST(ShopLists, AFieldWeldEndsTheSpoolWithItsTotalAndEachSpoolIsNamed) {
+    for (const FieldWeldCase& c :
+         {FieldWeldCase{false, false}, FieldWeldCase{true, false}, FieldWeldCase{true, true}}) {
+        SCOPED_TRACE(std::string(c.field ? "field weld" : "shop weld") +
+                     (c.din2605 ? ", DIN 2605" : ""));
+        SheetPage page;
+        page.SetRow(1, {{0, "1"}, {1, "flens"}, {2, "30"}, {19, "88.9"}});
+        page.SetRow(2, {{0, "2"}, {1, "rør"}, {2, "500"}, {19, "88.9"}});
+        page.SetRow(3, {{0, "3"}, {1, "flens"}, {2, "30"}, {19, "88.9"}});
+        page.SetRow(4, {{0, "4"}, {1, "flens"}, {2, "30"}, {19, "88.9"}});
+        page.SetRow(5, {{0, "5"}, {1, "rør"}, {2, "700"}, {19, "88.9"}});
+        page.SetRow(6, {{0, "6"}, {1, "flens"}, {2, "30"}, {19, "88.9"}});
+        page.sheet.Boying = true;
+        page.sheet.Din2605 = c.din2605;
+        page.sheet.Sections.welds = {{"S1", 1, 2, 88.9, false, 0, 0, 0, ""},
+                                     {"S2", 2, 3, 88.9, c.field, 0, 0, 0, ""},
+                                     {"S3", 4, 5, 88.9, false, 0, 0, 0, ""},
+                                     {"S4", 5, 6, 88.9, false, 0, 0, 0, ""}};
+        if (c.field)
+            page.sheet.Sections.spools = {{1, "P-1"}, {3, ""}, {4, "P-2"}};
+        else
+            page.sheet.Sections.spools = {{1, "P-1"}, {4, "P-2"}};
+        page.sheet.IndexWelds();
+        SheetPainter& painter = page.Painter();
+        painter.SetPlacedSpools(true);
+        for (page.walk.Row = 1; page.walk.Row <= 6; ++page.walk.Row) painter.DrawSketchRow();
+        // Across a shop weld flange 3 is the spool's end flange. A field weld
+        // ends the spool at pipe 2, and flange 3 stands alone between it and
+        // the flange bolted to it: each closes, and no total holds flange 3.
+        EXPECT_EQ(page.CountText(" 560.0"), c.field ? 0 : 1);
+        EXPECT_EQ(page.CountText(" 530.0"), c.field ? 1 : 0);
+        EXPECT_EQ(page.CountText(" 760.0"), 1);
+        EXPECT_EQ(painter.ClosedSpools(), c.field ? 3 : 2);
+        // Each spool's number where it begins, once.
+        EXPECT_EQ(page.CountText("SPOOL P-1"), 1);
+        EXPECT_EQ(page.CountText("SPOOL P-2"), 1);
+        EXPECT_LT(page.IndexOfText("SPOOL P-1"), page.IndexOfText("2"));
+        EXPECT_GT(page.IndexOfText("SPOOL P-2"), page.IndexOfText("3"));
+    }
+}
+
 }  // namespace
