@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 // Tells whether a job file in the spool folder has stopped changing, so that a
 // file the design system is still writing is left for a later tick. A file is
@@ -40,6 +40,6 @@ class SettledFiles {
 
     static constexpr std::size_t kLeastForgetAt = 512;
     long long quietMs_;
-    std::map<std::string, Seen> seen_;
+    std::unordered_map<std::string, Seen> seen_;
     std::size_t forgetAt_ = kLeastForgetAt;
 };

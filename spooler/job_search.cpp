@@ -1,10 +1,13 @@
 #include "spooler/job_search.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <set>
+#include <unordered_set>
 
 #include "spooler/job_claims.h"
 
@@ -32,28 +35,17 @@ struct KindLook {
     bool present = false;
 };
 
-KindLook LookFor(JobKind kind, const std::vector<SpoolEntry>& listing, JobMemory& memory,
-                 const JobSearch& search) {
-    KindLook look;
-    for (const SpoolEntry& entry : listing) {
-        // Hidden names are claims of spoolers, their converted sheets, and the
-        // temporary files of copy programs and editors: never jobs.
-        if (entry.name.empty() || entry.name[0] == '.' || entry.name == kConvertedSheetName ||
-            !HasExtension(entry.name, KindWord(kind)))
-            continue;
-        const auto word = search.watched ? search.watched->WordOn(entry.name, search.nowMs)
-                                         : WatchedFiles::Word::Unknown;
-        const auto verdict =
-            memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, word);
-        if (verdict == JobMemory::Verdict::PassOver)
-            continue;
-        look.present = true;
-        if (verdict == JobMemory::Verdict::Take) {
-            look.take = &entry;
-            return look;
-        }
-    }
-    return look;
+// The kind of a job file's name; None for names that are never jobs. Hidden
+// names are claims of spoolers, their converted sheets, and the temporary
+// files of copy programs and editors.
+JobKind KindOfName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name == kConvertedSheetName)
+        return JobKind::None;
+    for (JobKind kind :
+         {JobKind::Pcf, JobKind::Ppv, JobKind::Dwg, JobKind::Dxf, JobKind::Pdf, JobKind::Jpg})
+        if (HasExtension(name, KindWord(kind)))
+            return kind;
+    return JobKind::None;
 }
 
 FoundJob Found(JobKind kind, const SpoolEntry& entry, const JobSearch& search) {
@@ -71,11 +63,12 @@ FoundJob Found(JobKind kind, const SpoolEntry& entry, const JobSearch& search) {
 
 }  // namespace
 
-bool StatSpoolEntry(const std::string& path, SpoolEntry& entry) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+namespace {
+
+// The entry of a file the stat shows; false for a folder.
+bool EntryOfStat(const struct stat& st, SpoolEntry& entry) {
+    if (S_ISDIR(st.st_mode))
         return false;
-    entry.name = path.substr(path.find_last_of('/') + 1);
     entry.link = S_ISLNK(st.st_mode);
     entry.special = !entry.link && !S_ISREG(st.st_mode);
     entry.size = static_cast<std::uintmax_t>(st.st_size);
@@ -86,40 +79,52 @@ bool StatSpoolEntry(const std::string& path, SpoolEntry& entry) {
     return true;
 }
 
+}  // namespace
+
+bool StatSpoolEntry(const std::string& path, SpoolEntry& entry) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !EntryOfStat(st, entry))
+        return false;
+    entry.name = path.substr(path.find_last_of('/') + 1);
+    return true;
+}
+
 bool ListSpoolFolder(const std::string& folder, std::vector<SpoolEntry>& entries, int* error) {
     entries.clear();
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code entryError;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    const int dirFd = ::dirfd(dir);
+    for (;;) {
+        errno = 0;
+        const dirent* found = ::readdir(dir);
+        if (!found)
+            break;
+        const std::string name = found->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // One look at each name, at the name itself: a link is listed as
+        // itself, never as what it points to (it is nobody's job, and anyone
+        // who may write here could have planted it); a FIFO, socket or
+        // device is never opened, so that it is refused once. A folder with
+        // a job's name is no job; a name gone since the folder was read is
+        // passed over.
+        struct stat st {};
         SpoolEntry entry;
-        entry.name = it->path().filename().string();
-        // A link is listed as itself, never as what it points to: it is
-        // nobody's job, and anyone who may write here could have planted it.
-        const fs::file_status own = it->symlink_status(entryError);
-        if (entryError)
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !EntryOfStat(st, entry))
             continue;
-        // A folder with a job's name is no job. A link, FIFO, socket or device
-        // is listed as itself, never followed nor opened, so that it is
-        // refused once.
-        if (fs::is_directory(own))
-            continue;
-        if (!fs::is_regular_file(own)) {
-            if (StatSpoolEntry(it->path().string(), entry))
-                entries.push_back(std::move(entry));
-            continue;
-        }
-        entry.size = it->file_size(entryError);
-        if (entryError)
-            continue;
-        entry.modified = it->last_write_time(entryError);
-        if (entryError)
-            continue;
+        entry.name = name;
         entries.push_back(std::move(entry));
     }
-    if (ec) {
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
         if (error)
-            *error = ec.value();
+            *error = readError;
         entries.clear();
         return false;
     }
@@ -185,7 +190,8 @@ void JobMemory::Forget(const std::string& path) {
 }
 
 void JobMemory::ForgetAllBut(const std::string& folder, const std::vector<SpoolEntry>& listing) {
-    std::set<std::string> present;
+    std::unordered_set<std::string> present;
+    present.reserve(listing.size());
     for (const SpoolEntry& entry : listing) {
         present.insert(folder + entry.name);
         // A job that another spooler has claimed comes back under its own name
@@ -203,11 +209,62 @@ void JobMemory::ForgetAllBut(const std::string& folder, const std::vector<SpoolE
     }
 }
 
-FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
-                      const JobSearch& search) {
+SpoolOrder::SpoolOrder(const std::vector<SpoolEntry>& listing) {
+    for (const SpoolEntry& entry : listing) {
+        const JobKind kind = KindOfName(entry.name);
+        if (kind == JobKind::None)
+            continue;
+        Of(kind).files.push_back({entry, false});
+        ++left_;
+    }
+    // The listing is in name order already; a kept order must be, to be searched.
+    for (Kind& kind : kinds_)
+        std::stable_sort(
+            kind.files.begin(), kind.files.end(),
+            [](const Candidate& a, const Candidate& b) { return a.entry.name < b.entry.name; });
+}
+
+void SpoolOrder::Drop(const std::string& name) {
+    const JobKind kind = KindOfName(name);
+    if (kind == JobKind::None)
+        return;
+    Kind& files = Of(kind);
+    auto it = std::lower_bound(
+        files.files.begin(), files.files.end(), name,
+        [](const Candidate& candidate, const std::string& n) { return candidate.entry.name < n; });
+    if (it == files.files.end() || it->entry.name != name || it->dropped)
+        return;
+    it->dropped = true;
+    --left_;
+    while (files.first < files.files.size() && files.files[files.first].dropped) ++files.first;
+}
+
+FoundJob FindSpoolJob(SpoolOrder& order, JobMemory& memory, const JobSearch& search) {
+    auto lookFor = [&](JobKind kind) {
+        KindLook look;
+        SpoolOrder::Kind& files = order.Of(kind);
+        for (std::size_t i = files.first; i < files.files.size(); ++i) {
+            const SpoolOrder::Candidate& candidate = files.files[i];
+            if (candidate.dropped)
+                continue;
+            const SpoolEntry& entry = candidate.entry;
+            const auto word = search.watched ? search.watched->WordOn(entry.name, search.nowMs)
+                                             : WatchedFiles::Word::Unknown;
+            const auto verdict =
+                memory.Consider(search.spoolFolder + entry.name, entry, search.nowMs, word);
+            if (verdict == JobMemory::Verdict::PassOver)
+                continue;
+            look.present = true;
+            if (verdict == JobMemory::Verdict::Take) {
+                look.take = &entry;
+                return look;
+            }
+        }
+        return look;
+    };
     bool settling = false;
     for (JobKind kind : {JobKind::Pcf, JobKind::Ppv}) {
-        const KindLook look = LookFor(kind, listing, memory, search);
+        const KindLook look = lookFor(kind);
         if (look.take)
             return Found(kind, *look.take, search);
         settling = settling || look.present;
@@ -216,14 +273,14 @@ FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
     const std::pair<JobKind, JobKind> pairs[] = {{JobKind::Dwg, JobKind::Dxf},
                                                  {JobKind::Pdf, JobKind::Jpg}};
     for (const auto& [first, second] : pairs) {
-        const KindLook look = LookFor(first, listing, memory, search);
+        const KindLook look = lookFor(first);
         if (look.take)
             return Found(first, *look.take, search);
         if (look.present) {
             settling = true;
             continue;
         }
-        const KindLook other = LookFor(second, listing, memory, search);
+        const KindLook other = lookFor(second);
         if (other.take)
             return Found(second, *other.take, search);
         settling = settling || other.present;
@@ -231,4 +288,10 @@ FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
     FoundJob none;
     none.settling = settling;
     return none;
+}
+
+FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
+                      const JobSearch& search) {
+    SpoolOrder order(listing);
+    return FindSpoolJob(order, memory, search);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "spooler/hot_folder.h"
@@ -82,7 +82,7 @@ class JobMemory {
     };
     std::string settings_;
     SettledFiles settling_;
-    std::map<std::string, Held> held_;
+    std::unordered_map<std::string, Held> held_;
 };
 
 // Where a search looks and what it knows.
@@ -107,6 +107,36 @@ struct FoundJob {
     bool settling = false;
 };
 
+// The job files of one listing of the spool folder, kind by kind in name
+// order, as the search goes through them. Kept between cycles while nothing
+// new can have come, so that a backlog is not listed again for each job.
+class SpoolOrder {
+  public:
+    SpoolOrder() = default;
+    explicit SpoolOrder(const std::vector<SpoolEntry>& listing);
+    // The file is no longer in the folder under this name (taken, claimed by
+    // another spooler, removed): passed over from now on.
+    void Drop(const std::string& name);
+    // Job files not dropped.
+    std::size_t Left() const { return left_; }
+
+  private:
+    friend FoundJob FindSpoolJob(SpoolOrder& order, JobMemory& memory, const JobSearch& search);
+    struct Candidate {
+        SpoolEntry entry;
+        bool dropped = false;
+    };
+    // One kind's files in name order; those before `first` are all dropped.
+    struct Kind {
+        std::vector<Candidate> files;
+        std::size_t first = 0;
+    };
+    static constexpr std::size_t kKinds = 6;  // JobKind::Pcf .. JobKind::Jpg
+    Kind& Of(JobKind kind) { return kinds_[static_cast<std::size_t>(kind) - 1]; }
+    Kind kinds_[kKinds];
+    std::size_t left_ = 0;
+};
+
 // The next job in the search order: a PCF, else a PPV, else a dwg, or a dxf
 // when no dwg is there, else a pdf, or a jpg when no pdf is there; within a
 // kind the first name. Hidden names (beginning with ".") are passed over. A
@@ -115,5 +145,7 @@ struct FoundJob {
 // refused. Drawings
 // go to the archive under their own name, or as "spool." + kind with the
 // archive off.
+FoundJob FindSpoolJob(SpoolOrder& order, JobMemory& memory, const JobSearch& search);
+// The same on a listing in name order.
 FoundJob FindSpoolJob(const std::vector<SpoolEntry>& listing, JobMemory& memory,
                       const JobSearch& search);

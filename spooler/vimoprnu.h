@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "spooler/job_claims.h"
 #include "spooler/job_journal.h"
 #include "spooler/job_search.h"
+#include "spooler/kept_spool_order.h"
 #include "spooler/watched_files.h"
 
 class Clock;
@@ -231,8 +233,11 @@ class TForm2 {
     std::string SettingsThatMakeAJob();
     bool ReleaseStaleClaims(const std::string& folder, const std::vector<SpoolEntry>& listing);
     void ReportReleased(const std::vector<std::string>& claims);
-    FoundJob TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
-                         std::string& work, bool& claimed);
+    // None when the folder cannot be listed.
+    std::optional<FoundJob> FindAndClaim(const std::string& folder, const JobSearch& search,
+                                         std::string& work, bool& claimed);
+    FoundJob TakeNextJob(SpoolOrder& order, bool kept, const JobSearch& search, std::string& work,
+                         bool& claimed);
     bool RunFoundJob(const FoundJob& found, const std::string& work, bool claimed);
     CycleOutcome FollowPrintJob();
     void FinishPrintJob(Job& job, PrintJobStatus outcome);
@@ -301,6 +306,9 @@ class TForm2 {
     bool statusPageSet_ = false;
     std::string statusPageSetting_;
     long long lastPageMs_ = -1;
+    // While jobs are taken, the page is written at most once in this time:
+    // longer where its listing of a full folder takes long.
+    long long pageGapMs_ = 0;
     bool pageFailureReported_ = false;
     std::string heldClaim_;  // the claim of the job in hand, while there is one
     // The job whose print job is followed, from its hand-over to its end.
@@ -318,4 +326,6 @@ class TForm2 {
     std::string watchedFolder_;
     std::string timerOnlyNoticeFor_;
     long long cycleWantedMs_ = WatchedFiles::kNone;
+    // The watched folder's search order, kept from one listing to the next.
+    KeptSpoolOrder keptOrder_;
 };

@@ -171,16 +171,6 @@ TForm2::CycleOutcome TForm2::RunCycle() {
         SetLamp(kChkLamp, kLampGreen);
         status("Checking in " + folderText + " ...");
         claims_.Beat(folder, s_.clock.MonotonicMs());
-        std::vector<SpoolEntry> listing;
-        int listError = 0;
-        if (!ListSpoolFolder(folder, listing, &listError)) {
-            CannotList(folderText, listError);
-            return CycleOutcome::Idle;
-        }
-        FolderBack(folderText);
-        if (ReleaseStaleClaims(folder, listing))
-            ListSpoolFolder(folder, listing);
-        memory_.ForgetAllBut(folder, listing);
         memory_.SetSettings(SettingsThatMakeAJob());
         memory_.SetSettleMs(SettleMs);
         JobSearch search;
@@ -192,7 +182,10 @@ TForm2::CycleOutcome TForm2::RunCycle() {
             search.watched = &watched_;
         std::string work;
         bool claimed = false;
-        const FoundJob found = TakeNextJob(listing, search, work, claimed);
+        const std::optional<FoundJob> searched = FindAndClaim(folder, search, work, claimed);
+        if (!searched)
+            return CycleOutcome::Idle;  // the folder cannot be listed: said so
+        const FoundJob& found = *searched;
         if (RunFoundJob(found, work, claimed))
             return FollowPrintJob();
         if (found.kind != JobKind::None)
@@ -231,16 +224,61 @@ void TForm2::ReportReleased(const std::vector<std::string>& claims) {
     LogStatusLines = logging;
 }
 
-// The next job in the search order that this spooler gets: a job that another
-// spooler claims first is passed over, and the search goes on in this cycle.
-FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& search,
+// The next job in the search order, claimed. The order kept from an earlier
+// listing serves while nothing new can have come; where it offers nothing, or
+// a file it offers is not what it was, the folder is listed again, and what
+// that listing finds decides.
+std::optional<FoundJob> TForm2::FindAndClaim(const std::string& folder, const JobSearch& search,
+                                             std::string& work, bool& claimed) {
+    const bool watched = !watchedFolder_.empty() && watchedFolder_ == folder;
+    const auto folderNow = KeptSpoolOrder::FolderAt(folder);
+    if (!watched)
+        keptOrder_.Forget();
+    if (SpoolOrder* kept = watched ? keptOrder_.Serving(folderNow, search.nowMs) : nullptr) {
+        FoundJob found = TakeNextJob(*kept, true, search, work, claimed);
+        if (found.kind != JobKind::None)
+            return found;
+    }
+    keptOrder_.Forget();
+    std::vector<SpoolEntry> listing;
+    int listError = 0;
+    if (!ListSpoolFolder(folder, listing, &listError)) {
+        CannotList(SpoolFolder, listError);
+        return std::nullopt;
+    }
+    FolderBack(SpoolFolder);
+    if (ReleaseStaleClaims(folder, listing))
+        ListSpoolFolder(folder, listing);
+    memory_.ForgetAllBut(folder, listing);
+    SpoolOrder order(listing);
+    FoundJob found = TakeNextJob(order, false, search, work, claimed);
+    if (watched && folderNow)
+        keptOrder_.Keep(std::move(order), *folderNow, search.nowMs, TimerInterval);
+    return found;
+}
+
+// The next job in the order that this spooler gets: a job that another
+// spooler claims first, or that is gone, is passed over, and the search goes
+// on in this cycle. A file of a kept order is looked at before it is taken: one
+// that is not what the listing showed ends the search, to list again.
+FoundJob TForm2::TakeNextJob(SpoolOrder& order, bool kept, const JobSearch& search,
                              std::string& work, bool& claimed) {
     for (;;) {
-        FoundJob found = FindSpoolJob(listing, memory_, search);
+        FoundJob found = FindSpoolJob(order, memory_, search);
         work = found.path;
         claimed = false;
+        if (found.kind == JobKind::None)
+            return found;
+        const Listed now = kept ? AsListed(found.path, found.seen) : Listed::Same;
+        if (now == Listed::Changed)
+            return {};
+        if (now == Listed::Gone) {
+            memory_.Forget(found.path);
+            order.Drop(found.name);
+            continue;
+        }
         // A link or a FIFO is refused under its own name; nothing of it is renamed.
-        if (found.kind == JobKind::None || found.seen.Refused())
+        if (found.seen.Refused())
             return found;
         if (BeforeClaim)
             BeforeClaim(found);
@@ -248,6 +286,7 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
             case JobClaims::Outcome::Claimed:
                 claimed = true;
                 heldClaim_ = work;
+                order.Drop(found.name);
                 return found;
             case JobClaims::Outcome::Unclaimed:
                 return found;
@@ -255,9 +294,7 @@ FoundJob TForm2::TakeNextJob(std::vector<SpoolEntry>& listing, const JobSearch& 
                 break;
         }
         memory_.Forget(found.path);
-        listing.erase(std::remove_if(listing.begin(), listing.end(),
-                                     [&](const SpoolEntry& e) { return e.name == found.name; }),
-                      listing.end());
+        order.Drop(found.name);
     }
 }
 

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kDefaultPageName = "vimoprn-status.html";
 // While jobs follow each other at once, the page is written at most this often.
 constexpr long long kPageEveryMs = 1000;
+// While jobs are taken, the page takes at most about 1/20 of the time.
+constexpr long long kPageShareOfTime = 20;
 // The waiting jobs named on the page; the rest are counted.
 constexpr std::size_t kWaitingShown = 50;
 
@@ -87,9 +89,12 @@ void TForm2::AfterCycle(CycleOutcome outcome) {
         return;
     s_.service.Status(ServiceStatus());
     const long long now = s_.clock.MonotonicMs();
-    if (outcome == CycleOutcome::TookJob && lastPageMs_ >= 0 && now - lastPageMs_ < kPageEveryMs)
+    if (outcome == CycleOutcome::TookJob && lastPageMs_ >= 0 && now - lastPageMs_ < pageGapMs_)
         return;
     WriteStatusPage();
+    // The page lists the whole folder: with a long backlog that may take a
+    // while, and it is not to take more than a small part of the jobs' time.
+    pageGapMs_ = std::max(kPageEveryMs, kPageShareOfTime * (s_.clock.MonotonicMs() - now));
 }
 
 void TForm2::WriteStatusPage() {

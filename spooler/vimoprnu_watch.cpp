@@ -30,6 +30,7 @@ void TForm2::KeepWatch() {
         return;
     watched_.Clear();
     watchedFolder_.clear();
+    keptOrder_.Forget();
     const FolderWatch::Outcome outcome = watch_->Watch(folder);
     if (outcome == FolderWatch::Outcome::Watching) {
         watchedFolder_ = folder;
@@ -53,12 +54,14 @@ void TForm2::WatchStopped() {
         watch_->Stop();
     watched_.Clear();
     watchedFolder_.clear();
+    keptOrder_.Forget();
 }
 
 void TForm2::FolderChanged() {
     if (!watch_)
         return;
     const FolderEvents read = watch_->Read();
+    keptOrder_.Hear(read);
     if (!WatchFolder)
         return;
     const long long due = watched_.Apply(read, s_.clock.MonotonicMs());

@@ -19,7 +19,7 @@ long long WatchedFiles::Apply(const FolderEvents& read, long long nowMs) {
     // unheard. A folder gone is set again by its owner; the timer looks at
     // whatever comes back.
     if (read.overflow || read.folderGone) {
-        files_.clear();
+        Clear();
         return read.overflow ? nowMs : kNone;
     }
     long long due = kNone;
@@ -32,18 +32,18 @@ long long WatchedFiles::Hear(const FolderEvent& event, long long nowMs) {
         return kNone;
     switch (event.change) {
         case FolderChange::MovedIn:
-            files_[event.name] = Heard{State::Complete, 0};
+            Set(event.name, Heard{State::Complete, 0});
             return nowMs;
         case FolderChange::Created:
             // A name made: by a writer (its writes follow), or as a link or a
             // second name that nobody writes. The looks decide until more is heard.
-            files_.erase(event.name);
+            Forget(event.name);
             return kNone;
         case FolderChange::Written:
-            files_[event.name] = Heard{State::Writing, 0};
+            Set(event.name, Heard{State::Writing, 0});
             return kNone;
         case FolderChange::ClosedWritten:
-            files_[event.name] = Heard{State::Quiet, nowMs + kQuietMs};
+            Set(event.name, Heard{State::Quiet, nowMs + kQuietMs});
             return nowMs + kQuietMs;
         case FolderChange::Attributes: {
             // A new time stamp or mode is a change too: quiet again from now.
@@ -51,11 +51,11 @@ long long WatchedFiles::Hear(const FolderEvent& event, long long nowMs) {
             auto heard = files_.find(event.name);
             if (heard == files_.end() || heard->second.state == State::Writing)
                 return kNone;
-            heard->second = Heard{State::Quiet, nowMs + kQuietMs};
+            Set(event.name, Heard{State::Quiet, nowMs + kQuietMs});
             return nowMs + kQuietMs;
         }
         case FolderChange::Removed:
-            files_.erase(event.name);
+            Forget(event.name);
             return kNone;
     }
     return kNone;
@@ -77,9 +77,24 @@ WatchedFiles::Word WatchedFiles::WordOn(const std::string& name, long long nowMs
 }
 
 long long WatchedFiles::NextQuietEndMs(long long nowMs) const {
-    long long next = kNone;
-    for (const auto& [name, heard] : files_)
-        if (heard.state == State::Quiet && heard.quietUntilMs > nowMs)
-            next = Earlier(next, heard.quietUntilMs);
-    return next;
+    // The quiet ends are kept in time order: a folder of many files heard
+    // costs no look at each of them.
+    const auto next = quietEnds_.lower_bound({nowMs + 1, std::string()});
+    return next == quietEnds_.end() ? kNone : next->first;
+}
+
+void WatchedFiles::Set(const std::string& name, Heard heard) {
+    Forget(name);
+    if (heard.state == State::Quiet)
+        quietEnds_.emplace(heard.quietUntilMs, name);
+    files_[name] = heard;
+}
+
+void WatchedFiles::Forget(const std::string& name) {
+    const auto heard = files_.find(name);
+    if (heard == files_.end())
+        return;
+    if (heard->second.state == State::Quiet)
+        quietEnds_.erase({heard->second.quietUntilMs, name});
+    files_.erase(heard);
 }

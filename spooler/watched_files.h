@@ -1,6 +1,8 @@
 #pragma once
-#include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/folder_watch.h"
 
@@ -30,7 +32,10 @@ class WatchedFiles {
     // The earliest end of a quiet time after nowMs, or kNone.
     long long NextQuietEndMs(long long nowMs) const;
     // The watch ended or moved to another folder: nothing said holds.
-    void Clear() { files_.clear(); }
+    void Clear() {
+        files_.clear();
+        quietEnds_.clear();
+    }
     std::size_t Known() const { return files_.size(); }
 
   private:
@@ -40,6 +45,10 @@ class WatchedFiles {
         long long quietUntilMs = 0;
     };
     long long Hear(const FolderEvent& event, long long nowMs);
+    void Set(const std::string& name, Heard heard);
+    void Forget(const std::string& name);
 
-    std::map<std::string, Heard> files_;
+    std::unordered_map<std::string, Heard> files_;
+    // (end of the quiet time, name) of each file in its quiet time.
+    std::set<std::pair<long long, std::string>> quietEnds_;
 };
