@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pcf/disjoint_sets.h"
-#include "pcf/pipe_walk.h"
+#include "pcf/walk_part.h"
 
 // Where the parts of a model meet. Each point of a part (a port: its
 // END-POINTs, its BRANCHn-POINTs, and the centre point of a part on a header)
