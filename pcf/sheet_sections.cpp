@@ -1,10 +1,9 @@
 #include "pcf/sheet_sections.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
+#include "pcf/byte_buffer.h"
 #include "pcf/ppv_writer.h"
 #include "pcf/text_helpers.h"
 
@@ -46,14 +45,12 @@ bool ReadReal(const std::string& text, double& value) {
 // grows only for a line longer than any before.
 class ItemLine {
   public:
-    explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {
-        buffer_.resize(128);
-    }
+    explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {}
     ItemLine& Text(std::string_view text) {
         if (!first_)
-            Put(";");
+            buffer_.Append(";");
         first_ = false;
-        Put(text);
+        buffer_.Append(text);
         return *this;
     }
     ItemLine& Int(int value) {
@@ -64,22 +61,14 @@ class ItemLine {
     ItemLine& Decimal(double value) { return Text(FixedCellText(value, 1, 100)); }
     // Hands the line on and starts the next one.
     void Take() {
-        take_(std::string_view(buffer_.data(), size_));
-        size_ = 0;
+        take_(buffer_.View());
+        buffer_.Clear();
         first_ = true;
     }
 
   private:
-    void Put(std::string_view text) {
-        if (size_ + text.size() > buffer_.size())
-            buffer_.resize(std::max(2 * buffer_.size(), size_ + text.size()));
-        std::memcpy(buffer_.data() + size_, text.data(), text.size());
-        size_ += text.size();
-    }
-
     const std::function<void(std::string_view)>& take_;
-    std::string buffer_;
-    std::size_t size_ = 0;  // the line's length in the buffer
+    ByteBuffer buffer_;
     bool first_ = true;
 };
 

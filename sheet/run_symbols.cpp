@@ -244,7 +244,7 @@ void SheetPainter::DrawWeldMarks(bool atEntry) {
     c.Ellipse(pmm(x) - pmm(1) / 2 - 1, pmm(y) - pmm(1) / 2 - 1, pmm(x) + pmm(1) / 2 + 1,
               pmm(y) + pmm(1) / 2 + 1);
     TextFont(TextTurn::kLevel);
-    const int width = (c.TextWidth(text) + pmm(1) - 1) / pmm(1);
-    const int height = (c.TextHeight(text) + pmm(1) - 1) / pmm(1);
+    const int width = TextWidthMm(text);
+    const int height = TextHeightMm(text);
     SketchText(TextTurn::kLevel, x - 2 - width, y - 2 - height, text);
 }

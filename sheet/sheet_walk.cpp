@@ -167,8 +167,8 @@ void SheetPainter::DrawRunMark(const std::string& mark) {
     TextFont(TextTurn::kLevel);
     // Level with the run's first point, its end clear of the symbols drawn
     // around that point, and kept clear of the other texts like them.
-    const int widthMm = (c.TextWidth(mark) + pmm(1) - 1) / pmm(1);
-    const int heightMm = (c.TextHeight(mark) + pmm(1) - 1) / pmm(1);
+    const int widthMm = TextWidthMm(mark);
+    const int heightMm = TextHeightMm(mark);
     SketchText(TextTurn::kLevel, st.CursorX - 10 - widthMm, st.CursorY - heightMm / 2, mark);
 }
 
@@ -177,7 +177,7 @@ void SheetPainter::DrawSpoolName(const std::string& name) {
     // does, so that the fitter finds each spool's number where it begins.
     const std::string text = "SPOOL " + name;
     TextFont(TextTurn::kLevel);
-    const int widthMm = (c.TextWidth(text) + pmm(1) - 1) / pmm(1);
+    const int widthMm = TextWidthMm(text);
     SketchText(TextTurn::kLevel, st.CursorX - 4 - widthMm, st.CursorY + 2, text);
 }
 
