@@ -14,6 +14,27 @@ namespace {
 // Every row that the walk reads, also past the last row of the loaded sheet.
 constexpr int kLastSketchRow = 200;
 
+// Upright and plain while a mark is drawn, whatever the texts before it were;
+// the style comes back after it, so that the symbols after the mark are drawn
+// as they would be without it.
+class KeptStyle {
+  public:
+    explicit KeptStyle(CanvasFont& font) : font_(font), bold_(font.bold), italic_(font.italic) {
+        font.bold = false;
+        font.italic = false;
+    }
+    ~KeptStyle() {
+        font_.bold = bold_;
+        font_.italic = italic_;
+    }
+    KeptStyle(const KeptStyle&) = delete;
+    KeptStyle& operator=(const KeptStyle&) = delete;
+
+  private:
+    CanvasFont& font_;
+    bool bold_, italic_;
+};
+
 }  // namespace
 
 void SheetPainter::DrawFurniture(int firstRow, int lastRow) {
@@ -164,6 +185,7 @@ void SheetPainter::StartRun() {
 }
 
 void SheetPainter::DrawRunMark(const std::string& mark) {
+    const KeptStyle kept(c.font);
     TextFont(TextTurn::kLevel);
     // Level with the run's first point, its end clear of the symbols drawn
     // around that point, and kept clear of the other texts like them.
@@ -176,6 +198,7 @@ void SheetPainter::DrawSpoolName(const std::string& name) {
     // Level under the spool's first point, ending left of it as a run mark
     // does, so that the fitter finds each spool's number where it begins.
     const std::string text = "SPOOL " + name;
+    const KeptStyle kept(c.font);
     TextFont(TextTurn::kLevel);
     const int widthMm = TextWidthMm(text);
     SketchText(TextTurn::kLevel, st.CursorX - 4 - widthMm, st.CursorY + 2, text);

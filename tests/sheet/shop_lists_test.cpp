@@ -167,6 +167,11 @@ TEST(ShopLists, AFieldWeldEndsTheSpoolWithItsTotalAndEachSpoolIsNamed) {
         EXPECT_EQ(page.CountText("SPOOL P-2"), 1);
         EXPECT_LT(page.IndexOfText("SPOOL P-1"), page.IndexOfText("2"));
         EXPECT_GT(page.IndexOfText("SPOOL P-2"), page.IndexOfText("3"));
+        // Upright and plain, whatever the texts before them were.
+        for (const char* name : {"SPOOL P-1", "SPOOL P-2"}) {
+            const auto& call = page.canvas.calls[page.IndexOfText(name)];
+            EXPECT_FALSE(call.font.bold || call.font.italic) << name;
+        }
     }
 }
 
