@@ -314,7 +314,7 @@ void PcfConversion::BeginPartRow(const WalkStep& step, const char* kind) {
 
 void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const PcfPoint* second) {
     const PcfComponent& c = model_.components[step.part];
-    while (writer_.cellCounter < kCellsBeforeEntry) writer_.WriteCell("");
+    writer_.WriteEmptyCells(kCellsBeforeEntry - writer_.cellCounter);
     // Cells 7 to 9: where the walk enters the part, so that the row can be
     // tied to its part in the model.
     if (const PcfPoint* entry = PointOf(c, step.entryKind, step.entryIndex)) {
@@ -326,7 +326,8 @@ void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const
     if (c.hasOpenEnd) {
         for (const std::string& cell : OpenEndCells(c.openEnd)) writer_.WriteCell(cell);
     } else {
-        for (const char* cell : {"FORW", "SB", "El", "", "", "", "", ""}) writer_.WriteCell(cell);
+        for (const char* cell : {"FORW", "SB", "El"}) writer_.WriteCell(cell);
+        writer_.WriteEmptyCells(5);
     }
     if (!sized || sized->bore == 0)
         ++partsWithoutBore_;

@@ -107,8 +107,13 @@ bool PcfModelReader::Refuse(PcfRefusal why, std::string text) {
 void PcfModelReader::Take(const PcfLine& line) {
     if (line.text.empty())
         return;
-    int keyword = PcfReader::KeywordIndex(line.text);
-    if (keyword >= 0) {
+    // The line starts with its first word. A component keyword stands alone
+    // on its line: most lines, with words after the first, are none.
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.text.size() && !IsSpaceOrTab(line.text[wordEnd])) ++wordEnd;
+    const std::string_view word = line.text.substr(0, wordEnd);
+    if (const int keyword = wordEnd == line.text.size() ? PcfReader::KeywordIndex(word) : -1;
+        keyword >= 0) {
         if (line.indent > kMostComponentIndent) {
             // An item of the component above, such as its end connection.
             inItem_ = inComponent_;
@@ -121,7 +126,6 @@ void PcfModelReader::Take(const PcfLine& line) {
             StartComponent(keyword, reader_.LineNumber());
         return;
     }
-    std::string_view word = PcfReader::PickWord(line.text, 1);
     if (IsPipelineReference(word) && (line.indent <= kMostComponentIndent || !inComponent_)) {
         EndComponent();
         inMaterials_ = false;
@@ -200,41 +204,71 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
     PcfComponent& c = model_->components.back();
     // The line's words after the first; the line starts with its first word.
     auto point = [&] { return reader_.PointAfterKeyword(text.substr(word.size()), scale_); };
-    if (word == "END-POINT") {
-        if (c.endPoints < 2) {
-            c.ends[c.endPoints] = point();
-            model_->tellsFabrication |= c.ends[c.endPoints].endType[0] != 0;
-        }
-        ++c.endPoints;
-    } else if (word == "CENTRE-POINT") {
-        if (!c.hasCentre)
-            c.centre = point();
-        c.hasCentre = true;
-    } else if (word.size() == 13 && word.substr(0, 6) == "BRANCH" && word.substr(7) == "-POINT") {
-        // BRANCH1-POINT, then BRANCH2-POINT
-        if (word[6] == '1' + c.branchCount && c.branchCount < PcfComponent::kMostBranches)
-            c.branches[c.branchCount++] = point();
-    } else if (word == "CO-ORDS") {
-        if (!hasCoords_)
-            coords_ = point();
-        hasCoords_ = true;
-    } else if (word == "ANGLE") {
-        std::string_view value = PcfReader::PickWord(text, 2);
-        // An ANGLE line without a value says nothing.
-        if (c.angleWord.empty() && !value.empty()) {
-            c.angleWord = PcfText(value);
-            c.angle = reader_.Number(value);
-        }
-    } else if (word == "BEND-RADIUS") {
-        if (c.bendRadius == 0)
-            c.bendRadius = std::fabs(reader_.Number(PcfReader::PickWord(text, 2))) * scale_;
-    } else if (!tagFound_ && text.substr(0, 3) == "TAG") {
+    // The attributes that carry a point or a number, told apart by their
+    // length first: nearly every line of a file is one of them.
+    switch (word.size()) {
+        case 9:
+            if (word == "END-POINT") {
+                if (c.endPoints < 2) {
+                    c.ends[c.endPoints] = point();
+                    model_->tellsFabrication |= c.ends[c.endPoints].endType[0] != 0;
+                }
+                ++c.endPoints;
+                return;
+            }
+            break;
+        case 12:
+            if (word == "CENTRE-POINT") {
+                if (!c.hasCentre)
+                    c.centre = point();
+                c.hasCentre = true;
+                return;
+            }
+            break;
+        case 13:
+            if (word.substr(0, 6) == "BRANCH" && word.substr(7) == "-POINT") {
+                // BRANCH1-POINT, then BRANCH2-POINT
+                if (word[6] == '1' + c.branchCount && c.branchCount < PcfComponent::kMostBranches)
+                    c.branches[c.branchCount++] = point();
+                return;
+            }
+            break;
+        case 7:
+            if (word == "CO-ORDS") {
+                if (!hasCoords_)
+                    coords_ = point();
+                hasCoords_ = true;
+                return;
+            }
+            break;
+        case 5:
+            if (word == "ANGLE") {
+                std::string_view value = PcfReader::PickWord(text, 2);
+                // An ANGLE line without a value says nothing.
+                if (c.angleWord.empty() && !value.empty()) {
+                    c.angleWord = PcfText(value);
+                    c.angle = reader_.Number(value);
+                }
+                return;
+            }
+            break;
+        case 11:
+            if (word == "BEND-RADIUS") {
+                if (c.bendRadius == 0)
+                    c.bendRadius = std::fabs(reader_.Number(PcfReader::PickWord(text, 2))) * scale_;
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!tagFound_ && text.substr(0, 3) == "TAG") {
         tagFound_ = true;
         std::string_view tag = PcfReader::PickWord(text, 2);
         c.tag = tag == "VIMO" ? std::string() : PcfText(tag);
-    } else {
-        TakeMark(text, word);
+        return;
     }
+    TakeMark(text, word);
 }
 
 PcfDetails& PcfModelReader::DetailsOf(PcfComponent& c) {

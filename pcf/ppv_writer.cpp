@@ -107,6 +107,14 @@ int QuickFixedText(double value, int decimals, int width, char* out) {
 
 }  // namespace
 
+void AppendFixedText(ByteBuffer& to, double value, int decimals, int width) {
+    const int n = QuickFixedText(value, decimals, width, to.Room(kQuickTextRoom));
+    if (n >= 0)
+        to.Advance(n);
+    else
+        to.Append(NumToText(width, decimals, value));
+}
+
 std::string FixedCellText(double value, int decimals, int width) {
     char text[kQuickTextRoom];
     const int n = QuickFixedText(value, decimals, width, text);
@@ -161,15 +169,29 @@ void PpvWriter::AppendLine(ByteBuffer& to, std::string_view text) {
     // the end of the buffer.
     if (text.size() <= kShortLine) {
         char* const line = to.Room(kShortLine + 2);
-        unsigned char bits = 0;
+        std::size_t n = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            line[i] = text[i];
-            bits |= static_cast<unsigned char>(text[i]);
+            const auto ch = static_cast<unsigned char>(text[i]);
+            if (ch < 0x80) {
+                line[n++] = static_cast<char>(ch);
+                continue;
+            }
+            // A Latin-1 letter or sign (U+00A0 to U+00FF, such as "ø") is two
+            // bytes in UTF-8 and the same one byte in both code pages.
+            const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+            const unsigned latin1 = ((ch & 0x1Fu) << 6) | (next & 0x3Fu);
+            if ((ch == 0xC2 || ch == 0xC3) && (next & 0xC0) == 0x80 && latin1 >= 0xA0) {
+                line[n++] = static_cast<char>(latin1);
+                ++i;
+                continue;
+            }
+            n = kLongWay;
+            break;
         }
-        if (bits < 0x80) {
-            line[text.size()] = '\r';
-            line[text.size() + 1] = '\n';
-            to.Advance(text.size() + 2);
+        if (n != kLongWay) {
+            line[n] = '\r';
+            line[n + 1] = '\n';
+            to.Advance(n + 2);
             return;
         }
     }
@@ -273,6 +295,11 @@ void PpvWriter::BeginRow() {
 void PpvWriter::WriteCell(std::string_view text) {
     AppendLine(table_, text);
     ++cellCounter;
+}
+
+void PpvWriter::WriteEmptyCells(int count) {
+    for (int i = 0; i < count; ++i) table_.Append("\r\n");
+    cellCounter += count > 0 ? count : 0;
 }
 
 void PpvWriter::WriteNumberCell(double value, int decimals) {

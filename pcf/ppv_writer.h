@@ -15,6 +15,8 @@ std::string ScientificText(double value);
 std::string NumberCellText(double value, int decimals);
 // The value as NumToText(width, decimals, value) writes it (decimals from 0).
 std::string FixedCellText(double value, int decimals, int width);
+// The same text appended to the bytes of a file being put together.
+void AppendFixedText(ByteBuffer& to, double value, int decimals, int width);
 
 // The header values that a conversion puts into a sheet file; every other
 // header line is fixed, but for the last row index that the table gives.
@@ -52,6 +54,7 @@ class PpvWriter {
     void SetWeldGap(double gap);
     void BeginRow();
     void WriteCell(std::string_view text);
+    void WriteEmptyCells(int count);
     void WriteNumberCell(double value, int decimals);
     // A number as FixedCellText(value, decimals, width) writes it.
     void WriteFixedCell(double value, int decimals, int width);
@@ -69,6 +72,7 @@ class PpvWriter {
   private:
     // Cells up to this long are taken in one piece with their line end.
     static constexpr std::size_t kShortLine = 30;
+    static constexpr std::size_t kLongWay = std::size_t(-1);
     static void AppendLine(ByteBuffer& to, std::string_view text);
     // A line as it is shown: one line whatever it holds.
     static void AppendShownLine(ByteBuffer& to, std::string_view text);

@@ -58,7 +58,11 @@ class ItemLine {
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         return Text(std::string_view(digits, end - digits));
     }
-    ItemLine& Decimal(double value) { return Text(FixedCellText(value, 1, 100)); }
+    ItemLine& Decimal(double value) {
+        Text({});
+        AppendFixedText(buffer_, value, 1, 100);
+        return *this;
+    }
     // Hands the line on and starts the next one.
     void Take() {
         take_(buffer_.View());

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "env/cp1252.h"
 #include "pcf/text_helpers.h"
 #include "tests/fakes/test_program.h"
 #include "tests/pcf/convert_support.h"
@@ -90,6 +91,46 @@ TEST(PpvWriter, WritesHeaderRowsAndCountsCells) {
               " 0.00000000000000E+0000\r\n21\r\n100\r\nBEGIN TABLE\r\n"
               "BEGIN ROW 0\r\nr\xF8r\r\n      12.3\r\n\r\nEND ROW\r\n\r\n"
               "BEGIN ROW 1\r\nEND ROW\r\n\r\nEND TABLE\r\n");
+}
+
+// Short cells take a quicker way into the file than long ones: both must
+// give the same Windows-1252 bytes, whatever UTF-8 (or broken UTF-8) they hold.
+TEST(PpvWriter, CellsAreWrittenInWindows1252WhateverTheirLength) {
+    const std::string texts[] = {
+        "r\u00F8r",
+        "\u00C6\u00D8\u00C5 \u00E6\u00F8\u00E5",
+        "\u00A0\u00BF\u00C0\u00FF",
+        "\u20AC 5",
+        "\u0152uvre",
+        "\xC2\x80",
+        "\xC2\x9F",  // C1 controls have no letter
+        "\xC3",
+        "x\xC3",
+        "\xC3(",
+        "\xC3\xC3\xA5",
+        "\xE6\xF8",
+        "\xF0\x9F\x98\x80",
+        "\xED\xA0\x80",
+        "tab\there",
+        std::string(1, '\0') + "nul",
+    };
+    TestProgram t;
+    PpvWriter writer(t.p().textfil);
+    const std::string path = (t.work / "out.ppv").string();
+    for (const std::string& text : texts)
+        for (const std::string& cell :
+             {text, text + std::string(40, 'x'), std::string(29, 'y') + text}) {
+            writer.rowCounter = 0;  // the counters outlive a file
+            writer.CreatePpv(path);
+            writer.BeginRow();
+            writer.WriteCell(cell);
+            writer.EndRow();
+            writer.EndTable();
+            const std::string expected = IsAscii(cell) ? cell : Utf8ToCp1252(cell);
+            EXPECT_EQ(TestProgram::ReadFile(path),
+                      "BEGIN ROW 0\r\n" + expected + "\r\nEND ROW\r\n\r\nEND TABLE\r\n")
+                << cell;
+        }
 }
 
 TEST(PpvWriter, NumbersThatAreNotFiniteAreWrittenAsZero) {
