@@ -19,6 +19,7 @@
 #include "gui/qt_printer.h"
 #include "gui/sheet_export.h"
 #include "gui/spooler_window.h"
+#include "platform/memory_policy.h"
 #include "platform/posix_platform.h"
 #include "preview/preview.h"
 
@@ -61,6 +62,7 @@ class QuitOnClose : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepWorkingMemoryBetweenJobs();
     const CommandLine line =
         ReadProgramCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {

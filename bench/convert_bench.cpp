@@ -32,6 +32,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/hostinfo.h"
+#include "platform/memory_policy.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
 
@@ -357,6 +358,9 @@ int ConvertFiles(const std::filesystem::path& out, const std::string& decimals,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start: the conversions are measured as the
+    // spooler runs them, one job after another.
+    KeepWorkingMemoryBetweenJobs();
     int components = 100000;
     int rounds = 9;
     std::optional<std::filesystem::path> keep;

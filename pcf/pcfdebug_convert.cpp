@@ -53,8 +53,8 @@ std::string BoreText(double value) {
 }
 
 bool SaysHalfTurn(const PcfComponent& c) {
-    return !c.angleWord.empty() && (std::fabs(c.angle - kHalfTurn) <= kAgreeingDegrees ||
-                                    std::fabs(c.angle / 100 - kHalfTurn) <= kAgreeingDegrees);
+    return c.angleWord >= 0 && (std::fabs(c.angle - kHalfTurn) <= kAgreeingDegrees ||
+                                std::fabs(c.angle / 100 - kHalfTurn) <= kAgreeingDegrees);
 }
 
 // Whether any two points of the part lie apart: a part with nothing to
@@ -322,9 +322,10 @@ void PcfConversion::FinishRow(const WalkStep& step, const PcfPoint* sized, const
     } else {
         for (int i = 0; i < 3; ++i) writer_.WriteCell("");
     }
-    writer_.WriteCell(c.tag);
-    if (c.hasOpenEnd) {
-        for (const std::string& cell : OpenEndCells(c.openEnd)) writer_.WriteCell(cell);
+    writer_.WriteCell(model_.Text(c.tag));
+    if (c.openEnd >= 0) {
+        for (const std::string& cell : OpenEndCells(model_.openEnds[c.openEnd]))
+            writer_.WriteCell(cell);
     } else {
         for (const char* cell : {"FORW", "SB", "El"}) writer_.WriteCell(cell);
         writer_.WriteEmptyCells(5);
@@ -423,13 +424,13 @@ double PcfConversion::BendAngleOf(const PcfComponent& c, const PcfPoint* entry,
     double geometry = 0;
     const bool hasGeometry =
         entry && exit && c.hasCentre && GeometryBendAngle(*entry, *exit, c.centre, geometry);
-    if (c.angleWord.empty())
+    if (c.angleWord < 0)
         return hasGeometry ? geometry : 0;
     BendAngleSource source = BendAngleSource::kValueAlone;
     const double angle = BendAngle(c.angle, hasGeometry, geometry, source);
     if (source == BendAngleSource::kGeometry)
-        Warn(pcfPath_ + ": vinkel " + c.angleWord + " stemmer ikke med geometrien (" +
-             OneDecimal(geometry) + ")");
+        Warn(pcfPath_ + ": vinkel " + std::string(model_.Text(c.angleWord)) +
+             " stemmer ikke med geometrien (" + OneDecimal(geometry) + ")");
     return angle;
 }
 

@@ -196,6 +196,9 @@ class Fabrication {
     std::vector<int> openWeldAtExit_;
     std::vector<SheetWeld> welds_;
 
+    // RowsAt looks at every row this many times before it files them.
+    static constexpr int kRowsAtBeforeFiling = 2;
+    int rowsAtAsked_ = 0;
     std::optional<CubeIndex> rowCubes_;
     std::vector<std::pair<int, const PcfPoint*>> rowPoints_;
     std::optional<CubeIndex> weldCubes_;
@@ -249,6 +252,31 @@ void FilePoint(CubeIndex& cubes, const PcfPoint& p, int id) {
 }
 
 std::vector<int> Fabrication::RowsAt(const PointList& points) {
+    std::vector<int> rows;
+    // Most sheets ask this of a weld or two at the ends of their pipelines:
+    // those are answered by looking at every row, which costs less than
+    // filing all rows. Sheets that ask more get the rows filed under cubes.
+    if (!rowCubes_ && ++rowsAtAsked_ <= kRowsAtBeforeFiling) {
+        // Only what the cubes would take: points far beyond any pipe's reach
+        // meet nothing.
+        const CubeIndex bounds(kCube, 0);
+        auto fileable = [&](const PcfPoint& p, double around) {
+            CubeIndex::Cube cube;
+            return bounds.CubeOf(WalkPoint{p.x - around, p.y - around, p.z - around}, cube) &&
+                   bounds.CubeOf(WalkPoint{p.x + around, p.y + around, p.z + around}, cube);
+        };
+        PointList asked;
+        for (const PcfPoint* p : points)
+            if (fileable(*p, kJoin))
+                asked.Add(p);
+        for (int row = 1; row <= LastRow(); ++row)
+            for (const PcfPoint* q : JointPoints(PartOfRow(row)))
+                if (fileable(*q, 0) && Touches(asked, q)) {
+                    rows.push_back(row);
+                    break;
+                }
+        return rows;
+    }
     if (!rowCubes_) {
         rowCubes_.emplace(kCube, 3 * rows_.size());
         rowPoints_.reserve(3 * rows_.size());
@@ -258,7 +286,6 @@ std::vector<int> Fabrication::RowsAt(const PointList& points) {
                 FilePoint(*rowCubes_, *p, static_cast<int>(rowPoints_.size()) - 1);
             }
     }
-    std::vector<int> rows;
     for (const PcfPoint* p : points)
         Near(*rowCubes_, *p, [&](int id) {
             if (Distance(*rowPoints_[id].second, *p) <= kJoin)
@@ -496,6 +523,7 @@ std::vector<int> Fabrication::SpoolOfRows(std::vector<std::string>& names) const
         const int spool = spoolOfSet[set];
         spoolOf[r] = spool;
         if (fileNames[spool].empty() && c.details >= 0 &&
+            !model_.details[c.details].spoolId.empty() &&
             IsRealSpoolName(model_.details[c.details].spoolId))
             fileNames[spool] = Trimmed(model_.details[c.details].spoolId);
     }

@@ -235,7 +235,10 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
             break;
         case 7:
             if (word == "CO-ORDS") {
-                if (!hasCoords_)
+                // Only an open end takes its point from here; for a support or
+                // a message it marks a place the sheet does not show, and its
+                // numbers are not read.
+                if (!hasCoords_ && PcfReader::Keywords()[c.keyword].part == PcfPart::kOpenEnd)
                     coords_ = point();
                 hasCoords_ = true;
                 return;
@@ -245,8 +248,8 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
             if (word == "ANGLE") {
                 std::string_view value = PcfReader::PickWord(text, 2);
                 // An ANGLE line without a value says nothing.
-                if (c.angleWord.empty() && !value.empty()) {
-                    c.angleWord = PcfText(value);
+                if (c.angleWord < 0 && !value.empty()) {
+                    c.angleWord = AddText(PcfText(value));
                     c.angle = reader_.Number(value);
                 }
                 return;
@@ -265,10 +268,15 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
     if (!tagFound_ && text.substr(0, 3) == "TAG") {
         tagFound_ = true;
         std::string_view tag = PcfReader::PickWord(text, 2);
-        c.tag = tag == "VIMO" ? std::string() : PcfText(tag);
+        c.tag = tag.empty() || tag == "VIMO" ? -1 : AddText(PcfText(tag));
         return;
     }
     TakeMark(text, word);
+}
+
+int PcfModelReader::AddText(std::string text) {
+    model_->texts.push_back(std::move(text));
+    return static_cast<int>(model_->texts.size()) - 1;
 }
 
 PcfDetails& PcfModelReader::DetailsOf(PcfComponent& c) {
@@ -384,11 +392,10 @@ void PcfModelReader::EndComponent() {
     bool row = false;
     switch (keyword.part) {
         case PcfPart::kOpenEnd:
-            if (openEndMayFollow_ && lastRow_ >= 0 && !m.components[lastRow_].hasOpenEnd &&
+            if (openEndMayFollow_ && lastRow_ >= 0 && m.components[lastRow_].openEnd < 0 &&
                 (current.endPoints > 0 || hasCoords_)) {
-                PcfComponent& before = m.components[lastRow_];
-                before.hasOpenEnd = true;
-                before.openEnd = current.endPoints > 0 ? current.ends[0] : coords_;
+                m.components[lastRow_].openEnd = static_cast<int>(m.openEnds.size());
+                m.openEnds.push_back(current.endPoints > 0 ? current.ends[0] : coords_);
             }
             break;
         case PcfPart::kWeld:
@@ -437,6 +444,9 @@ void PcfModelReader::EndComponent() {
     if (!keep) {
         if (current.details >= 0 && current.details + 1 == static_cast<int>(m.details.size()))
             m.details.pop_back();
+        for (int text : {current.angleWord, current.tag})
+            if (text >= 0 && text + 1 == static_cast<int>(m.texts.size()))
+                m.texts.pop_back();
         m.components.pop_back();
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,22 +37,25 @@ struct PcfComponent {
     // FABRICATION) or at erection (ERECTION-ITEM, CATEGORY ERECTION).
     bool fabrication = false;
     bool erection = false;
-    // An END-POSITION-OPEN written right after it (welds between): the point
-    // of the open end is `openEnd`.
-    bool hasOpenEnd = false;
+    // Its TAG and the file's ANGLE word as written, in PcfModel::texts; -1
+    // when the file gives none (for a TAG also when it says "VIMO").
+    int tag = -1;
+    int angleWord = -1;
+    // An END-POSITION-OPEN written right after it (welds between): its point
+    // in PcfModel::openEnds; -1 when there is none.
+    int openEnd = -1;
 
     PcfPoint ends[2];
     PcfPoint centre;
     PcfPoint branches[kMostBranches];
-    // The file's ANGLE word as written, empty when it gives none, and its value.
-    double angle = 0;
+    double angle = 0;       // the value of the ANGLE word
     double bendRadius = 0;  // BEND-RADIUS, 0 when not given
-    std::string angleWord;
-    std::string tag;
-    PcfPoint openEnd;
 
     bool HasPoint() const { return endPoints > 0 || hasCentre || branchCount > 0; }
 };
+// A component holds no text of its own: a file of many thousand parts is
+// read, reordered and dropped as plain bytes.
+static_assert(std::is_trivially_copyable_v<PcfComponent>);
 
 // What a component says of itself beyond its points. Texts are whole, as
 // written after their keyword.
@@ -81,6 +86,8 @@ struct PcfModel {
     std::vector<PcfPipeline> pipelines;
     std::vector<PcfComponent> components;  // in file order
     std::vector<PcfDetails> details;       // of the components that have any
+    std::vector<std::string> texts;        // the components' tags and ANGLE words
+    std::vector<PcfPoint> openEnds;        // the points of their open ends
     BoreUnit boreUnit = BoreUnit::kMillimetres;
     // The gap of the first WELD with two end points, as a positive length.
     double weldGap = 0;
@@ -92,6 +99,11 @@ struct PcfModel {
     // Components passed over that the sheet has no symbol for, by keyword in
     // the order met, with their number.
     std::vector<std::pair<std::string, int>> passedOver;
+
+    // A component's text by the index it keeps; empty for -1.
+    std::string_view Text(int index) const {
+        return index >= 0 ? std::string_view(texts[index]) : std::string_view();
+    }
 };
 
 // Why a PCF was refused while it was read.
@@ -124,6 +136,7 @@ class PcfModelReader {
     // A line of a component that is none of its points.
     void TakeMark(std::string_view text, std::string_view word);
     PcfDetails& DetailsOf(PcfComponent& c);
+    int AddText(std::string text);
     void TakeMaterialLine(const struct PcfLine& line, std::string_view word);
     void ResolveMaterials();
     bool Refuse(PcfRefusal why, std::string text);

@@ -68,21 +68,22 @@ void WalkJoints::NumberPorts() {
     std::size_t count = 0;
     for (const WalkPart& part : model_)
         count += part.ends.size() + part.branches.size() + (part.onHeader ? 1 : 0);
-    ports_.reserve(count);
-    parts_.reserve(model_.size() + 1);
+    // Filled in place: a pipeline of many thousand parts has twice as many ports.
+    ports_.resize(count);
+    parts_.resize(model_.size() + 1);
+    int port = 0;
     for (int p = 0; p < static_cast<int>(model_.size()); ++p) {
         const WalkPart& part = model_[p];
-        parts_.push_back({static_cast<int>(ports_.size()), part.pipeline,
-                          static_cast<int>(part.ends.size()), part.givesRow, part.onHeader});
+        parts_[p] = {port, part.pipeline, static_cast<int>(part.ends.size()), part.givesRow,
+                     part.onHeader};
         for (int i = 0; i < static_cast<int>(part.ends.size()); ++i)
-            ports_.push_back(
-                {part.ends[i].at, p, i, -1, WalkEntryKind::kEnd, part.ends[i].flanged});
+            ports_[port++] = {part.ends[i].at, p, i, -1, WalkEntryKind::kEnd, part.ends[i].flanged};
         for (int i = 0; i < static_cast<int>(part.branches.size()); ++i)
-            ports_.push_back({part.branches[i], p, i, -1, WalkEntryKind::kBranch, false});
+            ports_[port++] = {part.branches[i], p, i, -1, WalkEntryKind::kBranch, false};
         if (part.onHeader)
-            ports_.push_back({part.centre, p, 0, -1, WalkEntryKind::kCentre, false});
+            ports_[port++] = {part.centre, p, 0, -1, WalkEntryKind::kCentre, false};
     }
-    parts_.push_back({static_cast<int>(ports_.size()), 0, 0, false, false});
+    parts_.back() = {port, 0, 0, false, false};
 }
 
 // Also notes which ports meet a port of another part that gives a row.
@@ -92,20 +93,21 @@ void WalkJoints::JoinNearPoints(DisjointSets& sets, std::vector<char>& metRowPar
     for (int port = 0; port < ports; ++port) points[port] = ports_[port].at;
     for (const auto& [a, b] : PairsWithin(points, kJoinTolerance)) sets.Join(a, b);
     // A joint's first row part, and whether it holds a second.
+    std::vector<int> rootOf(ports);
     std::vector<int> rowPart(ports, -1);
     std::vector<char> twoRowParts(ports, 0);
     for (int port = 0; port < ports; ++port) {
+        const int root = rootOf[port] = sets.Find(port);
         const int part = ports_[port].part;
         if (!parts_[part].givesRow)
             continue;
-        const int root = sets.Find(port);
         if (rowPart[root] < 0)
             rowPart[root] = part;
         else if (rowPart[root] != part)
             twoRowParts[root] = 1;
     }
     for (int port = 0; port < ports; ++port) {
-        const int root = sets.Find(port);
+        const int root = rootOf[port];
         metRowPart[port] =
             twoRowParts[root] || (rowPart[root] >= 0 && rowPart[root] != ports_[port].part);
     }

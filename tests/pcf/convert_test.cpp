@@ -380,6 +380,8 @@ TEST_F(ConvertTest, NumbersThatAreNotFiniteCountAsMissing) {
     t.p().textfil.LogActive = true;
     WrittenSheet sheet = ConvertText(
         "X END\nPIPE\n END-POINT 1e999 0 0 50\n END-POINT 1000 nan inf 50\n"
+        // a support only marks a place: its numbers are not read, nor counted
+        "SUPPORT\n CO-ORDS nan inf 1e999 50\n"
         "PIPE\n END-POINT 0 0 0 50\n END-POINT 0 0 -1E400 50\n"
         "BEND\n END-POINT 0 0 0 50\n END-POINT 76 0 76 50\n ANGLE 1e999\nGASKET\n");
     ASSERT_EQ(sheet.rows.size(), 4u);

@@ -144,7 +144,7 @@ TEST_F(ReaderTest, PointsAndAttributesAreReadByTheirKeyword) {
     EXPECT_EQ(tee.branches[0].y, 150);
     EXPECT_EQ(tee.branches[0].bore, 100);
     EXPECT_TRUE(tee.hasCentre);
-    EXPECT_EQ(tee.tag, "T-1");
+    EXPECT_EQ(model.Text(tee.tag), "T-1");
     const PcfComponent& flange = model.components[1];
     EXPECT_STREQ(KeywordOf(flange), "FLANGE");
     ASSERT_EQ(flange.endPoints, 2);
@@ -154,7 +154,7 @@ TEST_F(ReaderTest, PointsAndAttributesAreReadByTheirKeyword) {
     EXPECT_STREQ(KeywordOf(elbow), "ELBOW");
     EXPECT_EQ(elbow.endPoints, 2);
     EXPECT_TRUE(elbow.hasCentre);
-    EXPECT_EQ(elbow.angleWord, "9000");
+    EXPECT_EQ(model.Text(elbow.angleWord), "9000");
     EXPECT_EQ(elbow.bendRadius, 305);
     EXPECT_EQ(model.partRows, 3);
 }
@@ -234,10 +234,10 @@ TEST_F(ReaderTest, WhatIsKeptOfWhichComponent) {
     EXPECT_EQ(model.partRows, 2);
     EXPECT_DOUBLE_EQ(model.weldGap, 5);
     // an open end belongs to the row part written before it, welds between
-    EXPECT_TRUE(model.components[0].hasOpenEnd);
-    EXPECT_EQ(model.components[0].openEnd.z, 4);
-    EXPECT_TRUE(model.components[4].hasOpenEnd);
-    EXPECT_EQ(model.components[4].openEnd.x, 7);
+    ASSERT_GE(model.components[0].openEnd, 0);
+    EXPECT_EQ(model.openEnds[model.components[0].openEnd].z, 4);
+    ASSERT_GE(model.components[4].openEnd, 0);
+    EXPECT_EQ(model.openEnds[model.components[4].openEnd].x, 7);
     ASSERT_EQ(model.passedOver.size(), 1u);
     EXPECT_EQ(model.passedOver[0], (std::pair<std::string, int>{"INSTRUMENT", 2}));
 }

@@ -10,7 +10,7 @@ std::vector<PcfComponent> ComponentsOfLines(int count) {
     std::vector<PcfComponent> components(count);
     for (int i = 0; i < count; ++i) {
         components[i].line = 10 + i;
-        components[i].tag = "T" + std::to_string(i);
+        components[i].tag = 100 + i;
     }
     return components;
 }
@@ -35,7 +35,7 @@ TEST(LayOutAlongWalk, PutsThePartsInWalkOrderAndRenumbersTheWalk) {
     const int linesInWalkOrder[] = {12, 15, 14, 13, 10, 11};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(components[i].line, linesInWalkOrder[i]) << i;
-        EXPECT_EQ(components[i].tag, "T" + std::to_string(linesInWalkOrder[i] - 10)) << i;
+        EXPECT_EQ(components[i].tag, 100 + linesInWalkOrder[i] - 10) << i;
         EXPECT_EQ(walk.steps[i].part, i);
     }
     // A run's part comes off the same component as before, at its new place.
