@@ -208,7 +208,7 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
     // length first: nearly every line of a file is one of them.
     switch (word.size()) {
         case 9:
-            if (word == "END-POINT") {
+            if (SameShortText(word, "END-POINT")) {
                 if (c.endPoints < 2) {
                     c.ends[c.endPoints] = point();
                     model_->tellsFabrication |= c.ends[c.endPoints].endType[0] != 0;
@@ -218,7 +218,7 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
             }
             break;
         case 12:
-            if (word == "CENTRE-POINT") {
+            if (SameShortText(word, "CENTRE-POINT")) {
                 if (!c.hasCentre)
                     c.centre = point();
                 c.hasCentre = true;
@@ -234,7 +234,7 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
             }
             break;
         case 7:
-            if (word == "CO-ORDS") {
+            if (SameShortText(word, "CO-ORDS")) {
                 // Only an open end takes its point from here; for a support or
                 // a message it marks a place the sheet does not show, and its
                 // numbers are not read.
@@ -245,7 +245,7 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
             }
             break;
         case 5:
-            if (word == "ANGLE") {
+            if (SameShortText(word, "ANGLE")) {
                 std::string_view value = PcfReader::PickWord(text, 2);
                 // An ANGLE line without a value says nothing.
                 if (c.angleWord < 0 && !value.empty()) {
@@ -256,7 +256,7 @@ void PcfModelReader::TakeAttribute(std::string_view text, std::string_view word)
             }
             break;
         case 11:
-            if (word == "BEND-RADIUS") {
+            if (SameShortText(word, "BEND-RADIUS")) {
                 if (c.bendRadius == 0)
                     c.bendRadius = std::fabs(reader_.Number(PcfReader::PickWord(text, 2))) * scale_;
                 return;

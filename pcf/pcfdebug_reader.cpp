@@ -127,7 +127,7 @@ int PcfReader::KeywordIndex(std::string_view text) {
         return -1;
     // Keywords of one length mostly differ in their last letter already.
     for (const auto& [keyword, index] : lookUp.byLength[text.size()])
-        if (keyword.back() == text.back() && text == keyword)
+        if (keyword.back() == text.back() && SameShortText(text, keyword))
             return index;
     return -1;
 }

@@ -68,30 +68,31 @@ void WalkJoints::NumberPorts() {
     std::size_t count = 0;
     for (const WalkPart& part : model_)
         count += part.ends.size() + part.branches.size() + (part.onHeader ? 1 : 0);
-    // Filled in place: a pipeline of many thousand parts has twice as many ports.
-    ports_.resize(count);
-    parts_.resize(model_.size() + 1);
-    int port = 0;
+    ports_.reserve(count);
+    points_.reserve(count);
+    parts_.reserve(model_.size() + 1);
+    auto add = [&](const WalkPoint& at, int part, int index, WalkEntryKind kind, bool flanged) {
+        ports_.push_back({part, index, -1, kind, flanged});
+        points_.push_back(at);
+    };
     for (int p = 0; p < static_cast<int>(model_.size()); ++p) {
         const WalkPart& part = model_[p];
-        parts_[p] = {port, part.pipeline, static_cast<int>(part.ends.size()), part.givesRow,
-                     part.onHeader};
+        parts_.push_back({static_cast<int>(ports_.size()), part.pipeline,
+                          static_cast<int>(part.ends.size()), part.givesRow, part.onHeader});
         for (int i = 0; i < static_cast<int>(part.ends.size()); ++i)
-            ports_[port++] = {part.ends[i].at, p, i, -1, WalkEntryKind::kEnd, part.ends[i].flanged};
+            add(part.ends[i].at, p, i, WalkEntryKind::kEnd, part.ends[i].flanged);
         for (int i = 0; i < static_cast<int>(part.branches.size()); ++i)
-            ports_[port++] = {part.branches[i], p, i, -1, WalkEntryKind::kBranch, false};
+            add(part.branches[i], p, i, WalkEntryKind::kBranch, false);
         if (part.onHeader)
-            ports_[port++] = {part.centre, p, 0, -1, WalkEntryKind::kCentre, false};
+            add(part.centre, p, 0, WalkEntryKind::kCentre, false);
     }
-    parts_.back() = {port, 0, 0, false, false};
+    parts_.push_back({static_cast<int>(ports_.size()), 0, 0, false, false});
 }
 
 // Also notes which ports meet a port of another part that gives a row.
 void WalkJoints::JoinNearPoints(DisjointSets& sets, std::vector<char>& metRowPart) const {
     const int ports = static_cast<int>(ports_.size());
-    std::vector<WalkPoint> points(ports);
-    for (int port = 0; port < ports; ++port) points[port] = ports_[port].at;
-    for (const auto& [a, b] : PairsWithin(points, kJoinTolerance)) sets.Join(a, b);
+    for (const auto& [a, b] : PairsWithin(points_, kJoinTolerance)) sets.Join(a, b);
     // A joint's first row part, and whether it holds a second.
     std::vector<int> rootOf(ports);
     std::vector<int> rowPart(ports, -1);
@@ -301,7 +302,7 @@ void WalkJoints::FindHeaders() {
             const int junction = ports_[port].junction;
             if (ports_[port].kind == WalkEntryKind::kEnd && !asked[junction]) {
                 asked[junction] = 1;
-                queries.push_back({ports_[port].at, p});
+                queries.push_back({points_[port], p});
                 queryJunction.push_back(junction);
             }
         }

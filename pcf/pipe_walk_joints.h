@@ -27,7 +27,7 @@ class WalkJoints {
     int PartOf(int port) const { return ports_[port].part; }
     WalkEntryKind KindOf(int port) const { return ports_[port].kind; }
     int IndexOf(int port) const { return ports_[port].index; }
-    const WalkPoint& PointOf(int port) const { return ports_[port].at; }
+    const WalkPoint& PointOf(int port) const { return points_[port]; }
     int JunctionOf(int port) const { return ports_[port].junction; }
     int JunctionCount() const { return static_cast<int>(junctionPort_.size()); }
 
@@ -65,13 +65,14 @@ class WalkJoints {
     void FindHeaders();
     bool FacesAcrossGasket(int port, int other) const;
 
+    // A port's point is kept apart, in `points_`, where the search for near
+    // points takes them as they stand.
     struct Port {
-        WalkPoint at;
-        int part = 0;
-        int index = 0;
-        int junction = -1;
-        WalkEntryKind kind = WalkEntryKind::kEnd;
-        bool flanged = false;
+        int part;
+        int index;
+        int junction;
+        WalkEntryKind kind;
+        bool flanged;
     };
     struct Part {
         int firstPort = 0;
@@ -84,6 +85,7 @@ class WalkJoints {
     const std::vector<WalkPart>& model_;
     std::vector<Part> parts_;  // one more than the model's, for the end of the last one's ports
     std::vector<Port> ports_;
+    std::vector<WalkPoint> points_;  // by port
     std::vector<int> junctionPort_;  // the first port of each junction
     std::vector<int> firstRowPort_, rowPorts_;
     std::vector<int> firstJointPart_, jointParts_;

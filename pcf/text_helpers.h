@@ -15,6 +15,16 @@ bool IsPrintableAscii(std::string_view text);
 inline bool IsSpaceOrTab(char ch) {
     return ch == ' ' || ch == '\t';
 }
+// Whether two short texts (a keyword and a word of a line) are the same,
+// compared in place: for a few bytes a call into the C library costs more.
+inline bool SameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 // The text without leading and trailing blanks (U+0020 only).
 std::string TrimBlanks(const std::string& text);
 // The value as fixed-point text: `decimals` digits after ".", right-aligned in
