@@ -103,6 +103,8 @@ std::vector<std::pair<int, int>> PipesUnder(const std::vector<WalkPart>& parts,
         return found;
     std::vector<Axis> axes;
     std::vector<int> pipeOf;
+    axes.reserve(parts.size());
+    pipeOf.reserve(parts.size());
     double widest = 0;
     for (int pipe = 0; pipe < static_cast<int>(parts.size()); ++pipe) {
         const WalkPart& part = parts[pipe];

@@ -417,13 +417,9 @@ void PcfConversion::ReducerRow(const WalkStep& step) {
     FinishRow(step, entry, exit);
 }
 
-double PcfConversion::BendAngleOf(const PcfComponent& c, const PcfPoint* entry,
-                                  const PcfPoint* exit) {
+double PcfConversion::BendAngleOf(const PcfComponent& c, bool hasGeometry, double geometry) {
     // Design systems write ANGLE in hundredths of a degree or in degrees; the
     // bend's own points tell which.
-    double geometry = 0;
-    const bool hasGeometry =
-        entry && exit && c.hasCentre && GeometryBendAngle(*entry, *exit, c.centre, geometry);
     if (c.angleWord < 0)
         return hasGeometry ? geometry : 0;
     BendAngleSource source = BendAngleSource::kValueAlone;
@@ -464,7 +460,11 @@ void PcfConversion::BendRow(const WalkStep& step, const char* kind) {
     }
     CheckEnds(c);
     BeginPartRow(step, kind);
-    const double angle = BendAngleOf(c, entry, exit);
+    // The angle the bend's own points make, where they make one.
+    double geometry = 0;
+    const bool hasGeometry =
+        entry && exit && c.hasCentre && GeometryBendAngle(*entry, *exit, c.centre, geometry);
+    const double angle = BendAngleOf(c, hasGeometry, geometry);
     const PcfPoint* sized = EntryEnd(c, step);
     // The tangent is the model's own centre-to-end where it has one; else
     // the file's bend radius, else the standard radius of its size.
@@ -482,9 +482,7 @@ void PcfConversion::BendRow(const WalkStep& step, const char* kind) {
     // The rotation: how the bend turns about the pipe coming into it, from
     // the bend before it along the run.
     double rotation = 0;
-    double cornerAngle = 0;
-    const bool corner =
-        twoEnds && c.hasCentre && GeometryBendAngle(*entry, *exit, c.centre, cornerAngle);
+    const bool corner = twoEnds && hasGeometry;
     std::optional<Vector3> in;
     if (corner)
         in = Direction(Between(*entry, c.centre));

@@ -44,7 +44,8 @@ class PcfConversion {
     // a second size.
     void FinishRow(const WalkStep& step, const PcfPoint* sized, const PcfPoint* second);
     double LengthOfEnds(const PcfComponent& c);
-    double BendAngleOf(const PcfComponent& c, const PcfPoint* entry, const PcfPoint* exit);
+    // Its angle from its ANGLE word and from the angle its points make.
+    double BendAngleOf(const PcfComponent& c, bool hasGeometry, double geometry);
     double TableBendRadius(const PcfPoint& end);
     BoreSize SizeOf(const PcfPoint& point);
     std::string DiameterText(const PcfPoint* point);

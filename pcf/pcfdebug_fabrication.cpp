@@ -155,12 +155,8 @@ class Fabrication {
 
     int LastRow() const { return static_cast<int>(rows_.size()) - 1; }
     const PcfComponent& PartOfRow(int row) const { return model_.components[rows_[row]->part]; }
-    const PcfPoint* Entry(int row) const {
-        return WalkPointOf(PartOfRow(row), rows_[row]->entryKind, rows_[row]->entryIndex);
-    }
-    const PcfPoint* Exit(int row) const {
-        return WalkPointOf(PartOfRow(row), rows_[row]->exitKind, rows_[row]->exitIndex);
-    }
+    const PcfPoint* Entry(int row) const { return facts_[row].entry; }
+    const PcfPoint* Exit(int row) const { return facts_[row].exit; }
     bool StartsRun(int row) const { return rows_[row]->runStart; }
     PointList JointPoints(const PcfComponent& c) const;
     PointList WeldPoints(const PcfComponent& c) const;
@@ -190,6 +186,18 @@ class Fabrication {
     // of the next row that meets its exit, whether a weld joins its entry and
     // its exit, and a WELD at its exit that no row has gone on from yet.
     std::vector<const WalkStep*> rows_;
+    // What the passes over the rows ask of each row's part, gathered once: a
+    // sheet of many thousand rows holds its parts in more memory than the
+    // processor keeps at hand.
+    struct RowFacts {
+        const PcfPoint* entry = nullptr;
+        const PcfPoint* exit = nullptr;
+        int details = -1;
+        int pipeline = 0;
+        bool existing = false;
+        bool flanged = false;  // its ends are flanged where the file gives no end type
+    };
+    std::vector<RowFacts> facts_;
     std::vector<std::optional<Joint>> entryJoint_;
     std::vector<const PcfPoint*> exitMate_;
     std::vector<char> weldAtEntry_, weldAtExit_;
@@ -213,6 +221,17 @@ Fabrication::Fabrication(const PcfModel& model, const PipeWalk& walk,
         if (step.part < static_cast<int>(rowOfPart.size()) && rowOfPart[step.part] > 0)
             rows_.push_back(&step);
     const std::size_t n = rows_.size();
+    facts_.resize(n);
+    for (std::size_t row = 1; row < n; ++row) {
+        const WalkStep& step = *rows_[row];
+        const PcfComponent& c = model.components[step.part];
+        facts_[row] = {WalkPointOf(c, step.entryKind, step.entryIndex),
+                       WalkPointOf(c, step.exitKind, step.exitIndex),
+                       c.details,
+                       c.pipeline,
+                       c.existing,
+                       PcfReader::Keywords()[c.keyword].flanged};
+    }
     entryJoint_.assign(n, std::nullopt);
     exitMate_.assign(n, nullptr);
     weldAtEntry_.assign(n, 0);
@@ -500,8 +519,8 @@ std::vector<int> Fabrication::SpoolOfRows(std::vector<std::string>& names) const
     const int last = LastRow();
     DisjointSets sets(last + 1);
     for (const SheetWeld& w : welds_)
-        if (!w.field && w.rowBefore > 0 && w.rowAfter > 0 && !PartOfRow(w.rowBefore).existing &&
-            !PartOfRow(w.rowAfter).existing)
+        if (!w.field && w.rowBefore > 0 && w.rowAfter > 0 && !facts_[w.rowBefore].existing &&
+            !facts_[w.rowAfter].existing)
             sets.Join(w.rowBefore, w.rowAfter);
     std::vector<int> size(last + 1, 0);
     for (int r = 1; r <= last; ++r) ++size[sets.Find(r)];
@@ -511,9 +530,9 @@ std::vector<int> Fabrication::SpoolOfRows(std::vector<std::string>& names) const
     std::vector<int> pipelineOf;
     std::vector<std::string> fileNames;
     for (int r = 1; r <= last; ++r) {
-        const PcfComponent& c = PartOfRow(r);
+        const RowFacts& c = facts_[r];
         const int set = sets.Find(r);
-        if (c.existing || (size[set] == 1 && PcfReader::Keywords()[c.keyword].flanged))
+        if (c.existing || (size[set] == 1 && c.flanged))
             continue;
         if (spoolOfSet[set] < 0) {
             spoolOfSet[set] = static_cast<int>(pipelineOf.size());
@@ -560,7 +579,7 @@ std::string_view Fabrication::EndPreparation(const PcfPoint* end, const PcfPoint
 void Fabrication::AddTo(SheetSections& s) {
     const int last = LastRow();
     for (int r = 1; r <= last; ++r)
-        if (PartOfRow(r).existing)
+        if (facts_[r].existing)
             s.existing.push_back(r);
 
     NumberWelds();

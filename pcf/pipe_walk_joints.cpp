@@ -288,8 +288,11 @@ void WalkJoints::FindTwins() {
 // junction already joins at an end is no header of it.
 void WalkJoints::FindHeaders() {
     const int junctions = JunctionCount();
+    // At most one question for each junction and each part on a header.
     std::vector<AxisQuery> queries;
     std::vector<int> queryJunction;
+    queries.reserve(junctions + PartCount());
+    queryJunction.reserve(junctions + PartCount());
     std::vector<char> asked(junctions, 0);
     for (int p = 0; p < PartCount(); ++p) {
         if (parts_[p].onHeader) {

@@ -298,8 +298,15 @@ void PpvWriter::WriteCell(std::string_view text) {
 }
 
 void PpvWriter::WriteEmptyCells(int count) {
-    for (int i = 0; i < count; ++i) table_.Append("\r\n");
-    cellCounter += count > 0 ? count : 0;
+    if (count <= 0)
+        return;
+    char* const lines = table_.Room(2 * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        lines[2 * i] = '\r';
+        lines[2 * i + 1] = '\n';
+    }
+    table_.Advance(2 * static_cast<std::size_t>(count));
+    cellCounter += count;
 }
 
 void PpvWriter::WriteNumberCell(double value, int decimals) {
