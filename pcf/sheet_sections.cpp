@@ -1,6 +1,7 @@
 #include "pcf/sheet_sections.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "pcf/byte_buffer.h"
@@ -47,19 +48,19 @@ class ItemLine {
   public:
     explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {}
     ItemLine& Text(std::string_view text) {
-        if (!first_)
-            buffer_.Append(";");
-        first_ = false;
-        buffer_.Append(text);
+        char* const at = Separated(text.size());
+        std::memcpy(at, text.data(), text.size());
+        buffer_.Advance(text.size());
         return *this;
     }
     ItemLine& Int(int value) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        return Text(std::string_view(digits, end - digits));
+        constexpr std::size_t kDigits = 12;  // sign and ten digits
+        char* const at = Separated(kDigits);
+        buffer_.Advance(std::to_chars(at, at + kDigits, value).ptr - at);
+        return *this;
     }
     ItemLine& Decimal(double value) {
-        Text({});
+        Separated(0);
         AppendFixedText(buffer_, value, 1, 100);
         return *this;
     }
@@ -71,6 +72,18 @@ class ItemLine {
     }
 
   private:
+    // Room for a field of up to `bytes` bytes after the ";" that parts it
+    // from the field before.
+    char* Separated(std::size_t bytes) {
+        char* at = buffer_.Room(bytes + 1);
+        if (!first_) {
+            *at++ = ';';
+            buffer_.Advance(1);
+        }
+        first_ = false;
+        return at;
+    }
+
     const std::function<void(std::string_view)>& take_;
     ByteBuffer buffer_;
     bool first_ = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,14 +18,34 @@ inline bool IsSpaceOrTab(char ch) {
     return ch == ' ' || ch == '\t';
 }
 // Whether two short texts (a keyword and a word of a line) are the same,
-// compared in place: for a few bytes a call into the C library costs more.
+// compared in place, eight bytes at a time: for a keyword a call into the C
+// library, or a test of every byte, costs more than the comparison itself.
 inline bool SameShortText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    auto load8 = [](const char* at) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
+    };
+    auto load4 = [](const char* at) {
+        std::uint32_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
+    };
+    if (n >= 8) {
+        // Whole words of eight bytes, then the last eight (which may overlap).
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load8(a.data() + i) != load8(b.data() + i))
+                return false;
+        return load8(a.data() + n - 8) == load8(b.data() + n - 8);
+    }
+    if (n >= 4)
+        return load4(a.data()) == load4(b.data()) &&
+               load4(a.data() + n - 4) == load4(b.data() + n - 4);
+    // One to three bytes: the first, the middle and the last cover them all.
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 // The text without leading and trailing blanks (U+0020 only).
 std::string TrimBlanks(const std::string& text);

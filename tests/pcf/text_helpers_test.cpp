@@ -41,6 +41,24 @@ TEST(IsPrintableAscii, FindsAnyByteOutsideBlankToTildeAtEveryPlace) {
         }
 }
 
+TEST(SameShortText, TellsADifferenceAtEveryPlaceOfEveryLength) {
+    // Lengths on both sides of the four- and eight-byte steps, a keyword's
+    // length and more; one differing byte at each place, and texts of
+    // different lengths that share their bytes.
+    for (std::size_t length = 0; length <= 30; ++length) {
+        const std::string text(length, 'K');
+        EXPECT_TRUE(SameShortText(text, std::string(length, 'K'))) << length;
+        EXPECT_FALSE(SameShortText(text, text + "K")) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = text;
+            other[at] = 'L';
+            EXPECT_FALSE(SameShortText(text, other)) << length << " at " << at;
+        }
+    }
+    EXPECT_TRUE(SameShortText("END-POINT", "END-POINT"));
+    EXPECT_FALSE(SameShortText("END-POINT", "ITEM-CODE"));
+}
+
 TEST(NumToText, RendersFixedPointWithHalvesAwayFromZero) {
     const NumCase cases[] = {
         // the general form
