@@ -9,10 +9,35 @@
 // library calls of a std::string: a large sheet is hundreds of thousands of
 // short lines. A writer may also fill room at the end first and then say how
 // much of it it used.
+// Copies up to 32 bytes with a few fixed-size moves that may overlap: most
+// pieces of a sheet file are a few bytes long, and for those a call into the
+// C library costs more than the copy.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+constexpr std::size_t kLongestShortCopy = 32;
+
 class ByteBuffer {
   public:
     void Append(std::string_view bytes) {
-        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+        char* const to = Room(bytes.size());
+        if (bytes.size() <= kLongestShortCopy)
+            CopyShort(to, bytes.data(), bytes.size());
+        else
+            std::memcpy(to, bytes.data(), bytes.size());
         size_ += bytes.size();
     }
     // At least `bytes` writable bytes after the end; they belong to the

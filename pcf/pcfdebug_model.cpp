@@ -109,8 +109,7 @@ void PcfModelReader::Take(const PcfLine& line) {
         return;
     // The line starts with its first word. A component keyword stands alone
     // on its line: most lines, with words after the first, are none.
-    std::size_t wordEnd = 0;
-    while (wordEnd < line.text.size() && !IsSpaceOrTab(line.text[wordEnd])) ++wordEnd;
+    const std::size_t wordEnd = FirstBlank(line.text);
     const std::string_view word = line.text.substr(0, wordEnd);
     if (const int keyword = wordEnd == line.text.size() ? PcfReader::KeywordIndex(word) : -1;
         keyword >= 0) {

@@ -169,6 +169,13 @@ void PpvWriter::AppendLine(ByteBuffer& to, std::string_view text) {
     // the end of the buffer.
     if (text.size() <= kShortLine) {
         char* const line = to.Room(kShortLine + 2);
+        if (IsAscii(text)) {
+            CopyShort(line, text.data(), text.size());
+            line[text.size()] = '\r';
+            line[text.size() + 1] = '\n';
+            to.Advance(text.size() + 2);
+            return;
+        }
         std::size_t n = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto ch = static_cast<unsigned char>(text[i]);

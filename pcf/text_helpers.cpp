@@ -155,21 +155,6 @@ RoundedDigits RoundDigits(double magnitude, int places, RoundTo mode) {
     return r;
 }
 
-bool IsAscii(std::string_view text) {
-    // Eight bytes at a time: the sheet files are written line by line.
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, text.data() + i, 8);
-        if (chunk & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 bool IsPrintableAscii(std::string_view text) {
     // Eight bytes at a time, as IsAscii: a byte at or above 0x80, a byte
     // below 0x20 (its high bit set by the subtraction), or 0x7F (a zero

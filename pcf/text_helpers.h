@@ -8,8 +8,30 @@
 // They never depend on the process locale.
 
 // True when every byte of the text is below 0x80: such a text reads the same
-// in UTF-8 and in Windows-1252.
-bool IsAscii(std::string_view text);
+// in UTF-8 and in Windows-1252. Eight bytes at a time (the last eight may
+// overlap the ones before), as every cell of a sheet file asks it.
+inline bool IsAscii(std::string_view text) {
+    const char* const at = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        auto load8 = [](const char* from) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, from, sizeof bytes);
+            return bytes;
+        };
+        std::uint64_t bits = load8(at + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) bits |= load8(at + i);
+        return (bits & 0x8080808080808080ULL) == 0;
+    }
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, at, sizeof first);
+        std::memcpy(&last, at + n - 4, sizeof last);
+        return ((first | last) & 0x80808080U) == 0;
+    }
+    // One to three bytes: the first, the middle and the last are all of them.
+    return n == 0 || ((at[0] | at[n / 2] | at[n - 1]) & 0x80) == 0;
+}
 // True when every byte is a printable ASCII character (0x20 to 0x7E): such a
 // line goes into a sheet file as it is.
 bool IsPrintableAscii(std::string_view text);
@@ -46,6 +68,27 @@ inline bool SameShortText(std::string_view a, std::string_view b) {
                load4(a.data() + n - 4) == load4(b.data() + n - 4);
     // One to three bytes: the first, the middle and the last cover them all.
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+// Where the first blank of the text stands (its size when there is none),
+// looked for eight bytes at a time: every line of a PCF is split at its first
+// blank.
+inline std::size_t FirstBlank(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        // A zero byte where the chunk holds a blank or a tab; the lowest one
+        // found is exact.
+        const std::uint64_t space = chunk ^ (' ' * kOnes), tab = chunk ^ ('\t' * kOnes);
+        const std::uint64_t found =
+            (((space - kOnes) & ~space) | ((tab - kOnes) & ~tab)) & kHighBits;
+        if (found)
+            return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+    }
+    while (i < text.size() && !IsSpaceOrTab(text[i])) ++i;
+    return i;
 }
 // The text without leading and trailing blanks (U+0020 only).
 std::string TrimBlanks(const std::string& text);

@@ -27,6 +27,17 @@ struct NumCase {
     const char* text;
 };
 
+TEST(IsAscii, FindsAByteAbove127AtEveryPlaceOfEveryLength) {
+    EXPECT_TRUE(IsAscii(""));
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (int byte : {0x00, 0x41, 0x7F, 0x80, 0xC3, 0xFF}) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(byte);
+                EXPECT_EQ(IsAscii(text), byte < 0x80) << length << " at " << at << ": " << byte;
+            }
+}
+
 TEST(IsPrintableAscii, FindsAnyByteOutsideBlankToTildeAtEveryPlace) {
     EXPECT_TRUE(IsPrintableAscii(""));
     EXPECT_TRUE(IsPrintableAscii("S12;3;4;60.3;VERKSTED;0.0;1.0;2.0; ~"));
@@ -57,6 +68,25 @@ TEST(SameShortText, TellsADifferenceAtEveryPlaceOfEveryLength) {
     }
     EXPECT_TRUE(SameShortText("END-POINT", "END-POINT"));
     EXPECT_FALSE(SameShortText("END-POINT", "ITEM-CODE"));
+}
+
+TEST(FirstBlank, FindsTheFirstBlankOrTabAtEveryPlace) {
+    EXPECT_EQ(FirstBlank(""), 0u);
+    EXPECT_EQ(FirstBlank("END-POINT"), 9u);
+    EXPECT_EQ(FirstBlank("CENTRE-POINT 1 2 3"), 12u);
+    // A blank or a tab at each place of texts on both sides of eight bytes,
+    // with a second one after it, and bytes that differ from a blank by one bit.
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (char blank : {' ', '\t'}) {
+                std::string text(length, '\x21');
+                text[at] = blank;
+                if (at + 2 < length)
+                    text[at + 2] = ' ';
+                if (at > 0)
+                    text[at - 1] = '\x08';
+                EXPECT_EQ(FirstBlank(text), at) << length << " at " << at;
+            }
 }
 
 TEST(NumToText, RendersFixedPointWithHalvesAwayFromZero) {
