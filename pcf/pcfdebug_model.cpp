@@ -1,5 +1,6 @@
 #include "pcf/pcfdebug_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "env/cp1252.h"
@@ -443,7 +444,9 @@ void PcfModelReader::EndComponent() {
     if (!keep) {
         if (current.details >= 0 && current.details + 1 == static_cast<int>(m.details.size()))
             m.details.pop_back();
-        for (int text : {current.angleWord, current.tag})
+        // Its texts were added last, the later one at the end.
+        for (int text :
+             {std::max(current.angleWord, current.tag), std::min(current.angleWord, current.tag)})
             if (text >= 0 && text + 1 == static_cast<int>(m.texts.size()))
                 m.texts.pop_back();
         m.components.pop_back();
