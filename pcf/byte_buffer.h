@@ -5,10 +5,6 @@
 #include <memory>
 #include <string_view>
 
-// The bytes of a file being put together, appended without the checks and
-// library calls of a std::string: a large sheet is hundreds of thousands of
-// short lines. A writer may also fill room at the end first and then say how
-// much of it it used.
 // Copies up to 32 bytes with a few fixed-size moves that may overlap: most
 // pieces of a sheet file are a few bytes long, and for those a call into the
 // C library costs more than the copy.
@@ -30,6 +26,10 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
 }
 constexpr std::size_t kLongestShortCopy = 32;
 
+// The bytes of a file being put together, appended without the checks and
+// library calls of a std::string: a large sheet is hundreds of thousands of
+// short lines. A writer may also fill room at the end first and then say how
+// much of it it used.
 class ByteBuffer {
   public:
     void Append(std::string_view bytes) {

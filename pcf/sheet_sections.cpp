@@ -49,7 +49,8 @@ class ItemLine {
     explicit ItemLine(const std::function<void(std::string_view)>& take) : take_(take) {}
     ItemLine& Text(std::string_view text) {
         char* const at = Separated(text.size());
-        std::memcpy(at, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(at, text.data(), text.size());
         buffer_.Advance(text.size());
         return *this;
     }

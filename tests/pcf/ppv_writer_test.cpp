@@ -93,6 +93,20 @@ TEST(PpvWriter, WritesHeaderRowsAndCountsCells) {
               "BEGIN ROW 1\r\nEND ROW\r\n\r\nEND TABLE\r\n");
 }
 
+TEST(ByteBuffer, AppendsPiecesOfEveryLengthWhole) {
+    // Every length up to and past the short copies, each piece of its own bytes.
+    ByteBuffer buffer;
+    std::string expected;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string piece;
+        for (std::size_t i = 0; i < length; ++i)
+            piece += static_cast<char>('A' + (length + i) % 26);
+        buffer.Append(piece);
+        expected += piece;
+        ASSERT_EQ(buffer.View(), expected) << length;
+    }
+}
+
 // Short cells take a quicker way into the file than long ones: both must
 // give the same Windows-1252 bytes, whatever UTF-8 (or broken UTF-8) they hold.
 TEST(PpvWriter, CellsAreWrittenInWindows1252WhateverTheirLength) {
