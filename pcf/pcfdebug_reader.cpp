@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "pcf/quick_decimal.h"
@@ -250,19 +249,9 @@ const PcfLine& PcfReader::NextLine() {
     ++lineNumber_;
     if (!raw.empty() && raw.back() == '\r')
         raw.remove_suffix(1);
-    // Most lines start with a few blanks and no tab: those are counted eight
-    // at a time, the rest one by one.
-    std::size_t first = 0;
-    if (raw.size() >= 8) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
-        std::uint64_t chunk;
-        std::memcpy(&chunk, raw.data(), sizeof chunk);
-        const std::uint64_t other = chunk ^ (' ' * kOnes);
-        // The high bit of every byte that is no blank.
-        const std::uint64_t notBlank = (((other & kLowBits) + kLowBits) | other) & ~kLowBits;
-        first = notBlank ? static_cast<std::size_t>(__builtin_ctzll(notBlank)) / 8 : 8;
-    }
+    // Most lines start with a few blanks and no tab: those are counted at
+    // once, the rest one by one.
+    std::size_t first = LeadingSpaces(raw);
     int indent = static_cast<int>(first);
     for (; first < raw.size() && IsSpaceOrTab(raw[first]); ++first)
         indent = raw[first] == '\t' ? (indent / kTabColumns + 1) * kTabColumns : indent + 1;

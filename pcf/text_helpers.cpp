@@ -159,14 +159,12 @@ bool IsPrintableAscii(std::string_view text) {
     // Eight bytes at a time, as IsAscii: a byte at or above 0x80, a byte
     // below 0x20 (its high bit set by the subtraction), or 0x7F (a zero
     // byte after the exclusive or).
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, text.data() + i, 8);
-        const std::uint64_t del = chunk ^ (0x7F * kOnes);
-        if ((chunk | ((chunk - 0x20 * kOnes) & ~chunk) | ((del - kOnes) & ~del)) & kHighBits)
+        const std::uint64_t chunk = EightBytesAt(text.data() + i);
+        const std::uint64_t del = chunk ^ (0x7F * kEachByteOne);
+        if ((chunk | ((chunk - 0x20 * kEachByteOne) & ~chunk) | ((del - kEachByteOne) & ~del)) &
+            kEachByteHighBit)
             return false;
     }
     for (; i < text.size(); ++i) {

@@ -7,6 +7,21 @@
 // The text and number routines through which every sheet cell passes.
 // They never depend on the process locale.
 
+// Eight (or four) bytes of a text as one number, for the routines below that
+// look at a text eight bytes at a time.
+inline std::uint64_t EightBytesAt(const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+inline std::uint32_t FourBytesAt(const char* at) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+constexpr std::uint64_t kEachByteOne = 0x0101010101010101ULL;
+constexpr std::uint64_t kEachByteHighBit = 0x8080808080808080ULL;
+
 // True when every byte of the text is below 0x80: such a text reads the same
 // in UTF-8 and in Windows-1252. Eight bytes at a time (the last eight may
 // overlap the ones before), as every cell of a sheet file asks it.
@@ -14,21 +29,12 @@ inline bool IsAscii(std::string_view text) {
     const char* const at = text.data();
     const std::size_t n = text.size();
     if (n >= 8) {
-        auto load8 = [](const char* from) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, from, sizeof bytes);
-            return bytes;
-        };
-        std::uint64_t bits = load8(at + n - 8);
-        for (std::size_t i = 0; i + 8 < n; i += 8) bits |= load8(at + i);
-        return (bits & 0x8080808080808080ULL) == 0;
+        std::uint64_t bits = EightBytesAt(at + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) bits |= EightBytesAt(at + i);
+        return (bits & kEachByteHighBit) == 0;
     }
-    if (n >= 4) {
-        std::uint32_t first, last;
-        std::memcpy(&first, at, sizeof first);
-        std::memcpy(&last, at + n - 4, sizeof last);
-        return ((first | last) & 0x80808080U) == 0;
-    }
+    if (n >= 4)
+        return ((FourBytesAt(at) | FourBytesAt(at + n - 4)) & 0x80808080U) == 0;
     // One to three bytes: the first, the middle and the last are all of them.
     return n == 0 || ((at[0] | at[n / 2] | at[n - 1]) & 0x80) == 0;
 }
@@ -46,26 +52,16 @@ inline bool SameShortText(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size())
         return false;
-    auto load8 = [](const char* at) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, at, sizeof bytes);
-        return bytes;
-    };
-    auto load4 = [](const char* at) {
-        std::uint32_t bytes;
-        std::memcpy(&bytes, at, sizeof bytes);
-        return bytes;
-    };
     if (n >= 8) {
         // Whole words of eight bytes, then the last eight (which may overlap).
         for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (load8(a.data() + i) != load8(b.data() + i))
+            if (EightBytesAt(a.data() + i) != EightBytesAt(b.data() + i))
                 return false;
-        return load8(a.data() + n - 8) == load8(b.data() + n - 8);
+        return EightBytesAt(a.data() + n - 8) == EightBytesAt(b.data() + n - 8);
     }
     if (n >= 4)
-        return load4(a.data()) == load4(b.data()) &&
-               load4(a.data() + n - 4) == load4(b.data() + n - 4);
+        return FourBytesAt(a.data()) == FourBytesAt(b.data()) &&
+               FourBytesAt(a.data() + n - 4) == FourBytesAt(b.data() + n - 4);
     // One to three bytes: the first, the middle and the last cover them all.
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
@@ -73,21 +69,34 @@ inline bool SameShortText(std::string_view a, std::string_view b) {
 // looked for eight bytes at a time: every line of a PCF is split at its first
 // blank.
 inline std::size_t FirstBlank(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        const std::uint64_t chunk = EightBytesAt(text.data() + i);
         // A zero byte where the chunk holds a blank or a tab; the lowest one
         // found is exact.
-        const std::uint64_t space = chunk ^ (' ' * kOnes), tab = chunk ^ ('\t' * kOnes);
+        const std::uint64_t space = chunk ^ (' ' * kEachByteOne);
+        const std::uint64_t tab = chunk ^ ('\t' * kEachByteOne);
         const std::uint64_t found =
-            (((space - kOnes) & ~space) | ((tab - kOnes) & ~tab)) & kHighBits;
+            (((space - kEachByteOne) & ~space) | ((tab - kEachByteOne) & ~tab)) & kEachByteHighBit;
         if (found)
             return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
     }
     while (i < text.size() && !IsSpaceOrTab(text[i])) ++i;
+    return i;
+}
+// How many blanks (U+0020) the text starts with, counted eight at a time:
+// most lines of a PCF start with a few.
+inline std::size_t LeadingSpaces(std::string_view text) {
+    constexpr std::uint64_t kLowBits = ~kEachByteHighBit;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const std::uint64_t other = EightBytesAt(text.data() + i) ^ (' ' * kEachByteOne);
+        // The high bit of every byte that is no blank.
+        const std::uint64_t notBlank = (((other & kLowBits) + kLowBits) | other) & kEachByteHighBit;
+        if (notBlank)
+            return i + static_cast<std::size_t>(__builtin_ctzll(notBlank)) / 8;
+    }
+    while (i < text.size() && text[i] == ' ') ++i;
     return i;
 }
 // The text without leading and trailing blanks (U+0020 only).

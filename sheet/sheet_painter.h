@@ -58,7 +58,7 @@ class SheetPainter {
     // spool leaves or comes back, with its text.
     void DrawBreakMark(const std::string& text, bool comingBack);
     // The mark where a spool comes back from an earlier page, at the row the
-    // walk stands at, with the spool's number.
+    // walk stands at, with the spool's name.
     void DrawComingBack(const std::string& text);
 
     // The smallest text of the sheet, points: its capitals stand 1.94 mm

@@ -198,6 +198,37 @@ TEST_F(FabricationTest, WeldsAreNumberedAlongThePipeAndKnowWhoMakesThem) {
                                              "6;;SW", "7;PL;BW", "8;BW;"}));
 }
 
+TEST_F(FabricationTest, TheWeldThatClosesALoopJoinsItsFirstAndLastRowsInEveryLoop) {
+    // Four square loops of welded pipes, side by side: each loop's last weld
+    // is met where the walk began, with no row after it. The rows it joins
+    // are looked up anew for each loop: the first few by looking at every
+    // row, the later ones in the rows filed by place; all must agree.
+    std::string file = "PIPELINE-REFERENCE L\n";
+    for (int loop = 0; loop < 4; ++loop) {
+        const int x = loop * 5000;
+        const std::string corners[] = {
+            std::to_string(x) + " 0 0 100", std::to_string(x + 1000) + " 0 0 100",
+            std::to_string(x + 1000) + " 1000 0 100", std::to_string(x) + " 1000 0 100"};
+        for (int side = 0; side < 4; ++side) {
+            file += Part("PIPE", corners[side], corners[(side + 1) % 4]);
+            file += Part("WELD", corners[(side + 1) % 4], corners[(side + 1) % 4]);
+        }
+    }
+    WrittenSheet sheet = Convert(file);
+    ASSERT_EQ(sheet.rows.size(), 17u);
+    Lines closing;
+    for (const std::string& weld : Section(sheet, "WELDS")) {
+        // S<n>;<row before>;<row after>;...
+        const std::size_t a = weld.find(';'), b = weld.find(';', a + 1), c = weld.find(';', b + 1);
+        const int before = std::stoi(weld.substr(a + 1, b - a - 1));
+        const int after = std::stoi(weld.substr(b + 1, c - b - 1));
+        if (after != before + 1)
+            closing.push_back(std::to_string(before) + "-" + std::to_string(after));
+    }
+    EXPECT_EQ(closing, (Lines{"1-4", "5-8", "9-12", "13-16"}));
+    EXPECT_EQ(Section(sheet, "WELDS").size(), 16u);
+}
+
 TEST_F(FabricationTest, ABranchIsWeldedToItsTeeAndBelongsToItsSpool) {
     WrittenSheet sheet = Convert("PIPELINE-REFERENCE T\n" +
                                  Part("PIPE", "0 0 0 100", "1000 0 0 100", "    SKEY PIBW\n") +

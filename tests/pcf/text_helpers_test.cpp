@@ -89,6 +89,20 @@ TEST(FirstBlank, FindsTheFirstBlankOrTabAtEveryPlace) {
             }
 }
 
+TEST(LeadingSpaces, CountsTheBlanksBeforeTheFirstOtherByte) {
+    EXPECT_EQ(LeadingSpaces(""), 0u);
+    EXPECT_EQ(LeadingSpaces("    END-POINT 1 2 3"), 4u);
+    EXPECT_EQ(LeadingSpaces(" \tX"), 1u);  // a tab is counted by the caller
+    // Every count of blanks on both sides of eight, then a byte that is no
+    // blank (a tab, a letter, a byte above 127, a NUL), or nothing.
+    for (std::size_t blanks = 0; blanks <= 20; ++blanks) {
+        const std::string run(blanks, ' ');
+        EXPECT_EQ(LeadingSpaces(run), blanks);
+        for (char after : {'\t', 'A', '\xA0', '\0'})
+            EXPECT_EQ(LeadingSpaces(run + after + "   x"), blanks) << blanks << " " << int(after);
+    }
+}
+
 TEST(NumToText, RendersFixedPointWithHalvesAwayFromZero) {
     const NumCase cases[] = {
         // the general form
